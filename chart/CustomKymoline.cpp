@@ -1,0 +1,87 @@
+#include "CustomKymoline.h"
+
+#include "ChannelPalette.h"
+#include "RangeError.h"
+
+TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
+{
+    channelMenu_ = new TPopupMenu(this);
+    setPopupMenu(channelMenu_);
+    resize(100, 100);
+    setAlign(alClient);
+}
+
+void TCustomKymoline::setHTickCount(quint8 count)
+{
+    const bool changed = hTickCount_ != count;
+    hTickCount_ = count;
+    TickCountWritten(changed);
+}
+
+void TCustomKymoline::AddPoint(int Index, int Value, const QString &Caption)
+{
+    if (Value > max_ || Value < min_)
+        throw ERangeError(QStringLiteral("Point value out of range (%1)").arg(Value));
+    if (Index < 0 || Index > history_.LastChannel() + 1)
+        throw ERangeError(QStringLiteral("Channel index out of range (%1)").arg(Index));
+
+    if (Index > history_.LastChannel())
+        history_.AddChannel();
+    // Channel 0 exists before its first point, so its item (and any item a
+    // new channel still lacks) is made here; item i always belongs to channel i.
+    while (channelMenu_->Count() < Index + 1)
+        AddChannelItem(channelMenu_->Count());
+    channelMenu_->Item(Index)->setCaption(Caption);
+    history_.Push(Index, Value);
+    PointAdded();
+}
+
+void TCustomKymoline::AddChannelItem(int index)
+{
+    auto *item = new TMenuItem(this);
+    item->setTag(index);
+    item->setCheckable(true);
+    item->setChecked(history_.Visible(index));
+    item->OnClick = [this](TMenuItem *sender) { ToggleChannel(sender); };
+    item->OnMeasureItem = [this](TMenuItem *sender, TCanvas &canvas, int &width, int &height) {
+        MeasureChannelItem(sender, canvas, width, height);
+    };
+    item->OnDrawItem = [this](TMenuItem *sender, TCanvas &canvas, const QRect &rect, bool selected) {
+        DrawChannelItem(sender, canvas, rect, selected);
+    };
+    channelMenu_->addAction(item);
+    channelMenu_->setOwnerDraw(true);
+}
+
+TColor TCustomKymoline::ChannelColor(int index) const
+{
+    return PaletteColor(index);
+}
+
+void TCustomKymoline::MeasureChannelItem(TMenuItem *Sender, TCanvas &ACanvas, int &Width, int &)
+{
+    Width = ACanvas.TextWidth(Sender->Caption()) + 10;
+}
+
+void TCustomKymoline::DrawChannelItem(TMenuItem *Sender, TCanvas &ACanvas, const QRect &ARect, bool Selected)
+{
+    ACanvas.Brush.Color = Selected ? clActiveCaption : clBtnFace;
+    ACanvas.FillRect(ARect);
+    ACanvas.Font.Color = ChannelColor(Sender->Tag());
+    ACanvas.TextOut(ARect.left() + 12, ARect.top() + 3, Sender->Caption());
+    if (!Sender->isChecked())
+        return;
+    ACanvas.Pen.Color = Selected ? clCaptionText : clMenuText;
+    ACanvas.Pen.Width = 2;
+    ACanvas.MoveTo(ARect.left() + 1, ARect.top() + 9);
+    ACanvas.LineTo(ARect.left() + 4, ARect.top() + 12);
+    ACanvas.LineTo(ARect.left() + 9, ARect.top() + 6);
+}
+
+void TCustomKymoline::ToggleChannel(TMenuItem *Sender)
+{
+    const int index = Sender->Tag();
+    history_.SetVisible(index, !history_.Visible(index));
+    Sender->setChecked(history_.Visible(index));
+    ChannelToggled();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ChannelHistory.h"
+#include "GraphicControl.h"
+#include "PopupMenu.h"
+
+#include <QtGlobal>
+
+// What both editions of the strip chart share: the published scale and grid
+// properties, the channel histories, point intake and the channel menu. The
+// editions differ in how they draw and in what a property write or a channel
+// toggle shows at once.
+class TCustomKymoline : public TGraphicControl {
+    Q_OBJECT
+    Q_PROPERTY(TColor ColorBackground READ ColorBackground WRITE setColorBackground)
+    Q_PROPERTY(TColor ColorGrid READ ColorGrid WRITE setColorGrid)
+    Q_PROPERTY(quint8 HGridCount READ HGridCount WRITE setHGridCount)
+    Q_PROPERTY(int Min READ Min WRITE setMin)
+    Q_PROPERTY(int Max READ Max WRITE setMax)
+    Q_PROPERTY(quint8 HTickCount READ HTickCount WRITE setHTickCount)
+
+public:
+    TColor ColorBackground() const { return colorBackground_; }
+    void setColorBackground(TColor color) { WriteDrawingProperty(colorBackground_, color); }
+    TColor ColorGrid() const { return colorGrid_; }
+    void setColorGrid(TColor color) { WriteDrawingProperty(colorGrid_, color); }
+    quint8 HGridCount() const { return hGridCount_; }
+    void setHGridCount(quint8 count) { WriteDrawingProperty(hGridCount_, count); }
+    quint8 HTickCount() const { return hTickCount_; }
+    void setHTickCount(quint8 count);
+    int Min() const { return min_; }
+    void setMin(int min) { min_ = min; }  // no repaint: stored points are never re-checked
+    int Max() const { return max_; }
+    void setMax(int max) { max_ = max; }
+
+    // Appends Value to channel Index (a new channel when Index is one past the
+    // last), names the channel Caption and shows the new picture. Raises
+    // ERangeError, changing nothing, when Value lies outside Min..Max or Index
+    // is negative or skips a channel.
+    void AddPoint(int Index, int Value, const QString &Caption);
+
+    const TChannelHistory &History() const { return history_; }
+    int LastChannel() const { return history_.LastChannel(); }
+    bool ChannelVisible(int index) const { return history_.Visible(index); }
+    TPopupMenu *ChannelMenu() const { return channelMenu_; }
+
+    // Handlers of the channel menu's items.
+    void MeasureChannelItem(TMenuItem *Sender, TCanvas &ACanvas, int &Width, int &Height);
+    void DrawChannelItem(TMenuItem *Sender, TCanvas &ACanvas, const QRect &ARect, bool Selected);
+    void ToggleChannel(TMenuItem *Sender);
+
+protected:
+    explicit TCustomKymoline(QWidget *owner);
+
+    // Colour of channel index's trace and menu caption.
+    virtual TColor ChannelColor(int index) const;
+    // What the edition shows after a stored point, a written colour or grid
+    // count (changed or not), a written tick count and a toggled channel.
+    virtual void PointAdded() = 0;
+    virtual void GridPropertyWritten(bool changed) = 0;
+    virtual void TickCountWritten(bool changed) = 0;
+    virtual void ChannelToggled() = 0;
+
+private:
+    template <class T> void WriteDrawingProperty(T &field, T value)
+    {
+        const bool changed = field != value;
+        field = value;
+        GridPropertyWritten(changed);
+    }
+    void AddChannelItem(int index);
+
+    TColor colorBackground_ = clBlack;
+    TColor colorGrid_ = clGreen;
+    quint8 hGridCount_ = 5;
+    quint8 hTickCount_ = 10;
+    int min_ = 1;
+    int max_ = 10;
+    TChannelHistory history_;
+    TPopupMenu *channelMenu_ = nullptr;
+};

@@ -1,0 +1,192 @@
+#include "uKymoline.h"
+
+#include "ChannelPalette.h"
+#include "Numerics.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Every live chart formats the hints of its own area; other hints go to the
+// hook that was installed before the first chart, which comes back when the
+// last chart goes.
+struct TChartHints {
+    std::vector<TKymoline *> Charts;
+    TShowHintEvent Previous;
+};
+
+TChartHints &ChartHints()
+{
+    static TChartHints hints;
+    return hints;
+}
+
+void DispatchHint(QString &hintStr, bool &canShow, THintInfo &hintInfo)
+{
+    const TChartHints &hints = ChartHints();
+    for (TKymoline *chart : hints.Charts)
+        if (hintInfo.HintControl == chart) {
+            chart->ShowValueHint(hintStr, canShow, hintInfo);
+            return;
+        }
+    if (hints.Previous)
+        hints.Previous(hintStr, canShow, hintInfo);
+}
+
+}  // namespace
+
+TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner)
+{
+    setOpaque(true);
+    TChartHints &hints = ChartHints();
+    if (hints.Charts.empty()) {
+        hints.Previous = std::move(THintHook::Instance().OnShowHint);
+        THintHook::Instance().OnShowHint = DispatchHint;
+    }
+    hints.Charts.push_back(this);
+    setShowHint(true);
+    setMouseTracking(true);
+}
+
+TKymoline::~TKymoline()
+{
+    TChartHints &hints = ChartHints();
+    std::erase(hints.Charts, this);
+    if (hints.Charts.empty())
+        THintHook::Instance().OnShowHint = std::move(hints.Previous);
+}
+
+void TKymoline::GridPropertyWritten(bool changed)
+{
+    if (changed)
+        Invalidate();
+}
+
+// The menu's toggle composes the new picture and also asks for a repaint, so
+// a chart that receives no points still shows what its menu says.
+void TKymoline::ChannelToggled()
+{
+    DrawTraces();
+    Invalidate();
+}
+
+TColor TKymoline::ChannelColor(int index) const
+{
+    const TColor palette = PaletteColor(index);
+    return OnColorQuery ? OnColorQuery(const_cast<TKymoline *>(this), index, palette) : palette;
+}
+
+void TKymoline::Paint()
+{
+    buffer_.SetSize(width(), height());
+    DrawTraces();
+    Canvas().Draw(0, 0, buffer_);
+}
+
+void TKymoline::DrawBackground()
+{
+    TCanvas &canvas = buffer_.Canvas();
+    canvas.Brush.Color = ColorBackground();
+    canvas.FillRect(QRect(0, 0, width(), height()));
+}
+
+long double TKymoline::TickSpacing() const
+{
+    return static_cast<double>(static_cast<long double>(width()) / HTickCount());  // held as a double
+}
+
+void TKymoline::DrawGrid()
+{
+    DrawBackground();
+    TCanvas &canvas = buffer_.Canvas();
+    canvas.Pen = {ColorGrid(), 1};
+
+    // HGridCount lines from the top row to (about) the bottom row; a single
+    // line needs no spacing and lies on the top row.
+    const int lines = HGridCount();
+    const long double s =
+        lines > 1 ? static_cast<double>(static_cast<long double>(height() - 1) / (lines - 1)) : 0.0;
+    for (int i = 0; i < lines; ++i) {
+        const int y = TruncToInt(i * s);
+        canvas.MoveTo(0, y);
+        canvas.LineTo(width(), y);
+    }
+
+    // HTickCount + 1 tick lines from the right edge to x = 0.
+    if (HTickCount() == 0)
+        return;
+    const long double t = TickSpacing();
+    for (int j = HTickCount(); j >= 0; --j) {
+        const int x = TruncToInt(j * t);
+        canvas.MoveTo(x, 0);
+        canvas.LineTo(x, height());
+    }
+}
+
+void TKymoline::DrawTraces()
+{
+    DrawGrid();
+    const int ticks = HTickCount();
+    if (ticks == 0)
+        return;
+    TCanvas &canvas = buffer_.Canvas();
+    const long double t = TickSpacing();
+    // A trace joins the newest HTickCount values, but never reaches past slot 1.
+    const int segments = std::min(ticks - 1, TChannelHistory::SlotCount - 1);
+    const TChannelHistory &history = History();
+    for (int i = 0; i < history.ChannelCount(); ++i) {
+        if (!history.Visible(i))
+            continue;
+        canvas.Pen = {ChannelColor(i), 1};
+        const TChannelHistory::TRow &row = history.Row(i);
+        canvas.MoveTo(TruncToInt(ticks * t), ValueToY(row.back()));
+        for (int k = 1; k <= segments; ++k)
+            canvas.LineTo(TruncToInt((ticks - k) * t), ValueToY(row[row.size() - 1 - k]));
+    }
+}
+
+// Max maps to row 0, Min to the bottom row; there is no clipping. With
+// Max = Min every value lies on the bottom row.
+int TKymoline::ValueToY(int value) const
+{
+    const long double h = height() - 1;
+    const long long range = static_cast<long long>(Max()) - Min();
+    if (range == 0)
+        return TruncToInt(h);
+    const long double q = h / range;
+    const long double p = q * (static_cast<long long>(value) - Min());
+    const long double r = h - p;
+    return TruncToInt(r);
+}
+
+// Row 0 gives Max, the bottom row Min; a chart one row high gives Max.
+int TKymoline::YToValue(int y) const
+{
+    const int h = height() - 1;
+    if (h == 0)
+        return Max();
+    const long double a = static_cast<long double>(y) / h;
+    const long double b = a * (static_cast<long long>(Max()) - Min());
+    const long double c = b + Min();
+    return TruncToInt(static_cast<long double>(static_cast<long long>(Max()) + Min()) - TruncToInt(c));
+}
+
+void TKymoline::mouseMoveEvent(QMouseEvent *event)
+{
+    if (ShowHint() && AppendValueToHint())
+        hintValue_ = YToValue(static_cast<qint16>(static_cast<int>(event->position().y())));
+}
+
+void TKymoline::ShowValueHint(QString &HintStr, bool &CanShow, THintInfo &HintInfo)
+{
+    HintInfo.ReshowTimeout = 10;
+    if (AppendValueToHint()) {
+        if (HintStr.isEmpty())
+            HintStr = QStringLiteral("Value=%1").arg(hintValue_);
+        else
+            HintStr = QStringLiteral("%1(Value=%2)").arg(Hint()).arg(hintValue_);
+    }
+    CanShow = true;
+}

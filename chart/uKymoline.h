@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Bitmap.h"
+#include "CustomKymoline.h"
+#include "HintHook.h"
+
+#include <functional>
+
+class TKymoline;
+
+// Returns the colour to use for channel Index instead of its palette colour AColor.
+using TOnColorQuery = std::function<TColor(TKymoline *Sender, int Index, TColor AColor)>;
+
+// Scrolling multi-channel strip chart, full edition: the picture is composed in
+// an off-screen bitmap and copied to the screen in one step; the hint can show
+// the value under the pointer, and OnColorQuery may recolour the channels.
+class TKymoline : public TCustomKymoline {
+    Q_OBJECT
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE setShowHint)
+    Q_PROPERTY(bool AppendValueToHint READ AppendValueToHint WRITE setAppendValueToHint)
+
+public:
+    explicit TKymoline(QWidget *owner);
+    ~TKymoline() override;
+
+    bool AppendValueToHint() const { return appendValueToHint_; }
+    void setAppendValueToHint(bool append) { appendValueToHint_ = append; }
+
+    TOnColorQuery OnColorQuery;  // empty: not assigned
+
+    // Value <-> pixel row on the current scale and height.
+    int ValueToY(int value) const;
+    int YToValue(int y) const;
+
+    // The value under the pointer as last tracked for the hint.
+    int HintValue() const { return hintValue_; }
+    // Formats this chart's hint: appends the value under the pointer when
+    // AppendValueToHint is on, and asks to be shown again every 10 ms.
+    void ShowValueHint(QString &HintStr, bool &CanShow, THintInfo &HintInfo);
+
+    // The last composed picture.
+    const TBitmap &Buffer() const { return buffer_; }
+
+protected:
+    void Paint() override;
+    void DrawBackground();
+    void DrawGrid();
+    void DrawTraces();
+
+    TColor ChannelColor(int index) const override;
+    void PointAdded() override { Refresh(); }
+    void GridPropertyWritten(bool changed) override;
+    void TickCountWritten(bool changed) override { GridPropertyWritten(changed); }
+    void ChannelToggled() override;
+
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    long double TickSpacing() const;
+
+    int hintValue_ = 0;
+    bool appendValueToHint_ = false;
+    TBitmap buffer_;
+};

@@ -1,0 +1,19 @@
+#include "Colors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+QRgb ColorToRgb(TColor color)
+{
+    if ((color & clSystemColor) != clSystemColor)
+        return PlainColorToRgb(color);
+    const QPalette palette = QGuiApplication::palette();
+    switch (color) {
+    case clActiveCaption: return palette.color(QPalette::Active, QPalette::Highlight).rgb();
+    case clCaptionText: return palette.color(QPalette::Active, QPalette::HighlightedText).rgb();
+    case clMenuText:
+    case clWindowText: return palette.color(QPalette::Active, QPalette::WindowText).rgb();
+    case clBtnFace:
+    default: return palette.color(QPalette::Active, QPalette::Button).rgb();
+    }
+}

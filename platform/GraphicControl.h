@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <QWidget>
+
+class QMenu;
+
+// Base of controls that paint themselves through a TCanvas. Beside QWidget it
+// offers edge alignment inside the parent, a hint (tooltip) with its show
+// switch, a popup menu opened by a right click or the context-menu key, and
+// the invalidate / refresh pair.
+class TGraphicControl : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(TAlign Align READ Align WRITE setAlign)
+    Q_PROPERTY(QString Hint READ Hint WRITE setHint)
+
+public:
+    enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+    Q_ENUM(TAlign)
+
+    explicit TGraphicControl(QWidget *owner);
+
+    TAlign Align() const { return align_; }
+    void setAlign(TAlign align);
+    // The hint is the widget's tooltip text.
+    QString Hint() const { return toolTip(); }
+    void setHint(const QString &hint) { setToolTip(hint); }
+    bool ShowHint() const { return showHint_; }
+    void setShowHint(bool show) { showHint_ = show; }
+    QMenu *PopupMenu() const { return popupMenu_; }
+    void setPopupMenu(QMenu *menu) { popupMenu_ = menu; }
+
+    // Asks for a repaint at the next opportunity.
+    void Invalidate() { update(); }
+    // Repaints now, before returning, when the control is visible.
+    void Refresh() { repaint(); }
+
+protected:
+    // The parent does not erase the control's area before a paint.
+    void setOpaque(bool opaque) { setAttribute(Qt::WA_OpaquePaintEvent, opaque); }
+    virtual void Paint() {}
+    // The control's own canvas; valid only while Paint runs.
+    TCanvas &Canvas();
+
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ApplyAlign();
+
+    TAlign align_ = alNone;
+    bool showHint_ = false;
+    QMenu *popupMenu_ = nullptr;
+    TCanvas *canvas_ = nullptr;
+};
