@@ -3,6 +3,7 @@
 #include "ChannelHistory.h"
 #include "GraphicControl.h"
 #include "PopupMenu.h"
+#include "RangeError.h"
 
 #include <QtGlobal>
 

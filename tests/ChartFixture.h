@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ChannelPalette.h"
+#include "RangeError.h"
+#include "uKymoline.h"
+
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+// A full-edition chart that counts its paints.
+class TCountingKymoline : public TKymoline {
+public:
+    using TKymoline::TKymoline;
+    int Paints = 0;
+
+protected:
+    void Paint() override
+    {
+        ++Paints;
+        TKymoline::Paint();
+    }
+};
+
+// A shown window holding a chart at the probability program's settings:
+// 500 x 241, grid 10, ticks 50, scale 0..100.
+struct TChartWindow {
+    std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+    TCountingKymoline *Chart = new TCountingKymoline(Window.get());
+
+    explicit TChartWindow(int width = 500, int height = 241)
+    {
+        Window->resize(width + 20, height + 20);
+        Chart->setAlign(TGraphicControl::alCustom);
+        Chart->setGeometry(10, 10, width, height);
+        Chart->setHGridCount(10);
+        Chart->setHTickCount(50);
+        Chart->setMin(0);
+        Chart->setMax(100);
+        Window->show();
+        if (!QTest::qWaitForWindowExposed(Window.get()))
+            qFatal("window not exposed");
+        QCoreApplication::processEvents();
+    }
+
+    // The chart as the screen shows it.
+    QImage Picture() const { return Chart->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    void Fill(int channel, int value, const QString &caption = {})
+    {
+        for (int i = 0; i < TChannelHistory::SlotCount; ++i)
+            Chart->AddPoint(channel, value, caption);
+    }
+};
+
+inline QRgb Rgb(TColor color)
+{
+    return ColorToRgb(color) | 0xFF000000u;
+}
+
+inline bool IsColor(const QImage &image, int x, int y, TColor color)
+{
+    return image.pixel(x, y) == Rgb(color);
+}
+
+// Rows (columns) of a column (row) that have the given colour.
+inline QList<int> RowsOf(const QImage &image, int x, TColor color)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        if (IsColor(image, x, y, color))
+            rows << y;
+    return rows;
+}
+
+inline QList<int> ColumnsOf(const QImage &image, int y, TColor color)
+{
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        if (IsColor(image, x, y, color))
+            columns << x;
+    return columns;
+}
+
+inline bool AnyPixelOf(const QImage &image, TColor color)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (IsColor(image, x, y, color))
+                return true;
+    return false;
+}

@@ -1,0 +1,32 @@
+// A program outside the project that uses the installed chart.
+#include <uKymoline.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    auto *chart = new TKymoline(&window);
+    chart->setMin(0);
+    chart->setMax(100);
+    window.resize(200, 101);
+    window.show();
+    for (int i = 0; i < 100; ++i)
+        chart->AddPoint(0, 50, QStringLiteral("signal"));
+    try {
+        chart->AddPoint(0, 101, QString());
+        std::puts("no range error");
+        return 1;
+    } catch (const ERangeError &) {
+    }
+    const QImage picture = chart->grab().toImage();
+    if (picture.pixel(100, 50) != (ColorToRgb(clRed) | 0xFF000000u)) {
+        std::puts("trace not drawn");
+        return 1;
+    }
+    std::puts("ok");
+    return 0;
+}

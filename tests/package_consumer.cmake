@@ -1,0 +1,20 @@
+# Installs the built project into a scratch prefix, then configures, builds and
+# runs a small program that finds the chart with find_package(Kymoline).
+file(REMOVE_RECURSE ${WORK_DIR})
+
+function(run_step what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  message(STATUS "${what}: ok")
+endfunction()
+
+run_step("install" ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/prefix)
+run_step("configure consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G Ninja
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix)
+run_step("build consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+file(GLOB consumers ${WORK_DIR}/build/consumer_*)
+foreach(consumer IN LISTS consumers)
+  run_step("run ${consumer}" ${consumer})
+endforeach()
