@@ -1,0 +1,80 @@
+#include "Unit1.h"
+
+#include <QLocale>
+
+namespace {
+
+// A label whose text grows to the left: its right edge stays where it was laid out.
+void SetRightAnchoredText(QLabel *label, const QString &text)
+{
+    const int right = label->geometry().right();
+    label->setText(text);
+    label->resize(std::max(label->sizeHint().width(), label->width()), label->height());
+    label->move(right - label->width() + 1, label->y());
+}
+
+QFont PixelFont(const QString &family, int pixelHeight)
+{
+    QFont font(family);
+    font.setPixelSize(pixelHeight);
+    font.setStyleHint(QFont::SansSerif);  // stands in where the family is missing
+    return font;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    ui.setupUi(this);
+    for (QLabel *label : {ui.Label1, ui.Label2, ui.Label3})
+        label->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 32));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(666, 250);
+    move(66, 114);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+    connect(ui.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui.Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    Timer1->stop();
+    ui.Button1->setEnabled(true);
+    ui.Button2->setEnabled(false);
+    engine_.Reset();
+}
+
+void TForm1::Button1Click()
+{
+    Timer1->start();
+    ui.Button1->setEnabled(false);
+    ui.Button2->setEnabled(true);
+}
+
+void TForm1::Button2Click()
+{
+    Timer1->stop();
+    ui.Button1->setEnabled(true);
+    ui.Button2->setEnabled(false);
+}
+
+void TForm1::Timer1Timer()
+{
+    engine_.RunTrialBatch();
+    const float percentage = engine_.Percentage();
+    ui.Kymoline1->AddPoint(0, static_cast<int>(percentage), QString());
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    SetRightAnchoredText(ui.Label1, locale.toString(percentage, 'f', 4) + QLatin1Char('%'));
+    SetRightAnchoredText(ui.Label2, QString::number(engine_.TriangleCount()));
+    SetRightAnchoredText(ui.Label3, QString::number(engine_.TrialCount()));
+    if (engine_.LimitReached())
+        Button2Click();
+}

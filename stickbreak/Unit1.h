@@ -1,0 +1,30 @@
+#pragma once
+
+#include "TrialEngine.h"
+#include "ui_Unit1.h"
+
+#include <QTimer>
+#include <QWidget>
+
+// Trisplit's window: Start and Stop drive a 200 ms timer; each tick runs a
+// batch of trials, shows the running percentage and the two counts, and plots
+// the percentage on the chart.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    TTrialEngine &Engine() { return engine_; }
+
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void Timer1Timer();
+
+    Ui::TForm1 ui;
+    QTimer *Timer1 = nullptr;  // interval 200 ms
+
+private:
+    TTrialEngine engine_;
+};

@@ -1,0 +1,53 @@
+# Helpers for driving a program in a real X server (Xvfb). Sourced.
+
+# Starts Xvfb on a free display and exports DISPLAY; stops it on exit.
+x_start() {
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    X_PID=$!
+    local display
+    read -r -t 20 display <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }
+    rm -f "$fifo"
+    export DISPLAY=":$display"
+    unset QT_QPA_PLATFORM
+    trap 'x_stop' EXIT
+}
+
+x_stop() {
+    if [ -n "${APP_PID:-}" ]; then
+        kill "$APP_PID" 2>/dev/null || true
+        wait "$APP_PID" 2>/dev/null || true
+    fi
+    if [ -n "${X_PID:-}" ]; then
+        kill "$X_PID" 2>/dev/null || true
+        wait "$X_PID" 2>/dev/null || true
+    fi
+    APP_PID="" X_PID=""
+}
+
+# Starts a program in the background and waits for its window; sets APP_PID and WINDOW.
+x_launch() {
+    local title=$1
+    shift
+    "$@" &
+    APP_PID=$!
+    local tries
+    for tries in $(seq 100); do
+        WINDOW=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1) && [ -n "$WINDOW" ] && break
+        kill -0 "$APP_PID" 2>/dev/null || { echo "program exited before showing '$title'" >&2; return 1; }
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || { echo "no window '$title'" >&2; return 1; }
+    sleep 0.5  # first paint
+}
+
+# Clicks at a point of the window's client area.
+x_click() {
+    xdotool mousemove --window "$WINDOW" "$1" "$2" click "${3:-1}"
+}
+
+x_screenshot() {
+    import -window root "$1"
+}
