@@ -1,12 +1,18 @@
 #include "Application.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QMessageBox>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     const QString name = QFileInfo(applicationFilePath()).completeBaseName().toLower();
     title_ = name.left(1).toUpper() + name.mid(1);
+    // The windows ask for the Windows dialog font, which Linux lacks. Liberation
+    // Sans keeps Arial's narrow widths, so texts laid out for it still fit;
+    // DejaVu Sans is the last resort.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

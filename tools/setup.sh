@@ -2,7 +2,7 @@
 # that are missing, then configures and builds one build tree.
 # Usage (sourced): kymoline_setup BUILD_DIR "PACKAGES" [cmake options...]
 
-KYMOLINE_BASE_PACKAGES="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core"
+KYMOLINE_BASE_PACKAGES="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
 
 kymoline_install_missing() {
     local missing=() pkg

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes the README's pictures: each program runs in a private X server (Xvfb)
+# for a few seconds and its window is captured into docs/.
+# Usage: tools/screenshots.sh [stickbreak] [kldemo]   (both by default)
+set -euo pipefail
+KYMOLINE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$KYMOLINE_ROOT/tools/setup.sh"
+. "$KYMOLINE_ROOT/tests/e2e/xsession.sh"
+
+build="$KYMOLINE_ROOT/build-release"
+kymoline_setup "$build" "xvfb xauth xdotool imagemagick" -DKYMOLINE_BUILD_TESTS=OFF
+mkdir -p "$KYMOLINE_ROOT/docs"
+
+shoot() {
+    local name=$1 title=$2 binary=$3 start_x=${4:-} start_y=${5:-}
+    x_start
+    x_launch "$title" "$build/$binary"
+    [ -z "$start_x" ] || x_click "$start_x" "$start_y"
+    sleep 5
+    import -window "$WINDOW" "$KYMOLINE_ROOT/docs/$name.png"
+    x_stop
+    echo "docs/$name.png"
+}
+
+for program in "${@:-stickbreak kldemo}"; do
+    for p in $program; do
+        case "$p" in
+            stickbreak) shoot stickbreak Trisplit stickbreak/Stickbreak 80 24 ;;  # clicks Start
+            kldemo) shoot kldemo "TKymoline Demo" kldemo/KLDemo ;;
+            *) echo "unknown program: $p" >&2; exit 2 ;;
+        esac
+    done
+done
