@@ -1,0 +1,258 @@
+#include "ChartFixture.h"
+
+#include <QCursor>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolTip>
+
+namespace {
+
+void MovePointer(QWidget *control, int y)
+{
+    const QPoint local(10, y);
+    QCursor::setPos(control->mapToGlobal(local));
+    QMouseEvent move(QEvent::MouseMove, local, control->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(control, &move);
+}
+
+// What the application does when the pointer rests on a control.
+void AskForHint(QWidget *control, QPoint local = QPoint(10, 10))
+{
+    QCursor::setPos(control->mapToGlobal(local));
+    QHelpEvent help(QEvent::ToolTip, local, control->mapToGlobal(local));
+    QApplication::sendEvent(control, &help);
+}
+
+QString ShownHint()
+{
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+}  // namespace
+
+class TestValueHint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QToolTip::hideText(); }
+
+    void rowToValue_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("value");
+        QTest::newRow("top row") << 0 << 100;
+        QTest::newRow("row 1") << 1 << 100;
+        QTest::newRow("row 2") << 2 << 100;
+        QTest::newRow("row 3") << 3 << 99;
+        QTest::newRow("middle row") << 120 << 50;
+        QTest::newRow("row 239") << 239 << 1;
+        QTest::newRow("bottom row") << 240 << 0;
+    }
+    void rowToValue()
+    {
+        QFETCH(int, row);
+        QFETCH(int, value);
+        TChartWindow w(500, 241);
+        QCOMPARE(w.Chart->YToValue(row), value);
+    }
+
+    void oneRowHighChartGivesMax()
+    {
+        TChartWindow w(500, 1);
+        QCOMPARE(w.Chart->YToValue(0), 100);
+        w.Chart->setAppendValueToHint(true);
+        MovePointer(w.Chart, 0);
+        QCOMPARE(w.Chart->HintValue(), 100);
+    }
+
+    void pointerMotionTracksTheValue_data()
+    {
+        QTest::addColumn<bool>("showHint");
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("both on") << true << true << 57;
+        QTest::newRow("ShowHint off") << false << true << 0;
+        QTest::newRow("AppendValueToHint off") << true << false << 0;
+    }
+    void pointerMotionTracksTheValue()
+    {
+        QFETCH(bool, showHint);
+        QFETCH(bool, append);
+        QFETCH(int, expected);
+        TChartWindow w;
+        QCOMPARE(w.Chart->HintValue(), 0);
+        w.Chart->setShowHint(showHint);
+        w.Chart->setAppendValueToHint(append);
+        MovePointer(w.Chart, 104);  // 104 / 240 of the range below Max
+        QCOMPARE(w.Chart->HintValue(), expected);
+    }
+
+    void hintText_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("value alone") << true << QString() << QString() << QStringLiteral("Value=57");
+        QTest::newRow("after the chart's hint") << true << QStringLiteral("Level") << QStringLiteral("Level")
+                                                << QStringLiteral("Level(Value=57)");
+        QTest::newRow("whole hint, not its short part") << true << QStringLiteral("Level|long help")
+                                                        << QStringLiteral("Level")
+                                                        << QStringLiteral("Level|long help(Value=57)");
+        QTest::newRow("parent's hint proposed") << true << QString() << QStringLiteral("Panel")
+                                                << QStringLiteral("(Value=57)");
+        QTest::newRow("feature off leaves the text") << false << QStringLiteral("Level")
+                                                     << QStringLiteral("Level") << QStringLiteral("Level");
+        QTest::newRow("feature off, no hint") << false << QString() << QString() << QString();
+    }
+    void hintText()
+    {
+        QFETCH(bool, append);
+        QFETCH(QString, hint);
+        QFETCH(QString, proposed);
+        QFETCH(QString, expected);
+        TChartWindow w;
+        w.Chart->setHint(hint);
+        w.Chart->setAppendValueToHint(true);
+        MovePointer(w.Chart, 104);
+        w.Chart->setAppendValueToHint(append);
+
+        QString text = proposed;
+        bool canShow = false;
+        THintInfo info{w.Chart, QPoint(10, 104), 0};
+        w.Chart->ShowValueHint(text, canShow, info);
+        QCOMPARE(text, expected);
+        QVERIFY(canShow);
+        QCOMPARE(info.ReshowTimeout, 10);
+    }
+
+    void chartHintShownOnScreen_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Level(Value=57)") << true << QStringLiteral("Level") << QStringLiteral("Level(Value=57)");
+        QTest::newRow("Value=57") << true << QString() << QStringLiteral("Value=57");
+        QTest::newRow("plain hint") << false << QStringLiteral("Level") << QStringLiteral("Level");
+        QTest::newRow("nothing to show") << false << QString() << QString();
+    }
+    void chartHintShownOnScreen()
+    {
+        QFETCH(bool, append);
+        QFETCH(QString, hint);
+        QFETCH(QString, shown);
+        TChartWindow w;
+        w.Chart->setHint(hint);
+        w.Chart->setAppendValueToHint(append);
+        MovePointer(w.Chart, 104);
+        AskForHint(w.Chart, QPoint(10, 104));
+        QCOMPARE(ShownHint(), shown);
+    }
+
+    void shownValueFollowsThePointer()
+    {
+        TChartWindow w;
+        w.Chart->setAppendValueToHint(true);
+        MovePointer(w.Chart, 104);
+        AskForHint(w.Chart, QPoint(10, 104));
+        QCOMPARE(ShownHint(), QStringLiteral("Value=57"));
+        MovePointer(w.Chart, 24);
+        QTRY_COMPARE_WITH_TIMEOUT(ShownHint(), QStringLiteral("Value=90"), 500);
+        MovePointer(w.Chart, 240);
+        QTRY_COMPARE_WITH_TIMEOUT(ShownHint(), QStringLiteral("Value=0"), 500);
+    }
+
+    void hiddenHintSwitch()
+    {
+        TChartWindow w;
+        w.Chart->setHint(QStringLiteral("Level"));
+        w.Chart->setAppendValueToHint(true);
+        w.Chart->setShowHint(false);
+        AskForHint(w.Chart);
+        QCOMPARE(ShownHint(), QString());
+    }
+
+    // Each chart formats its own hints; a button's hint is left alone.
+    void otherControlsKeepTheirHints()
+    {
+        TChartWindow w;
+        w.Chart->setHint(QStringLiteral("First"));
+        w.Chart->setAppendValueToHint(true);
+        auto *second = new TKymoline(w.Window.get());
+        second->setAlign(TGraphicControl::alCustom);
+        second->setGeometry(0, 0, 10, 11);
+        second->setHint(QStringLiteral("Second"));
+        second->setMin(0);
+        second->setMax(100);
+        second->setAppendValueToHint(true);
+        auto *button = new QPushButton(QStringLiteral("Go"), w.Window.get());
+        button->setToolTip(QStringLiteral("Press|Starts the run"));
+        button->show();
+
+        MovePointer(w.Chart, 104);
+        MovePointer(second, 5);
+        QCOMPARE(w.Chart->HintValue(), 57);
+        QCOMPARE(second->HintValue(), 50);
+
+        AskForHint(second, QPoint(5, 5));
+        QCOMPARE(ShownHint(), QStringLiteral("Second(Value=50)"));
+        AskForHint(w.Chart, QPoint(10, 104));
+        QCOMPARE(ShownHint(), QStringLiteral("First(Value=57)"));
+        AskForHint(button);
+        QCOMPARE(ShownHint(), QStringLiteral("Press"));
+    }
+
+    // The hook a chart installs goes when the chart goes; the hook that was
+    // there before comes back for the rest of the application.
+    void destroyedChartLeavesAWorkingHook()
+    {
+        int outerCalls = 0;
+        THintHook::Instance().OnShowHint = [&](QString &text, bool &, THintInfo &) {
+            ++outerCalls;
+            text += QStringLiteral("!");
+        };
+        {
+            QWidget window;
+            window.resize(200, 200);
+            auto *button = new QPushButton(QStringLiteral("Go"), &window);
+            button->setToolTip(QStringLiteral("Press"));
+            auto *first = new TKymoline(&window);
+            first->setAlign(TGraphicControl::alCustom);
+            first->setGeometry(0, 50, 100, 100);
+            first->setAppendValueToHint(true);
+            auto *second = new TKymoline(&window);
+            second->setAlign(TGraphicControl::alCustom);
+            second->setGeometry(100, 50, 100, 100);
+            second->setHint(QStringLiteral("Second"));
+            second->setAppendValueToHint(true);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+            AskForHint(button);
+            QCOMPARE(ShownHint(), QStringLiteral("Press!"));
+            QCOMPARE(outerCalls, 1);
+
+            delete first;
+            AskForHint(second);
+            QCOMPARE(ShownHint(), QStringLiteral("Second(Value=0)"));
+            AskForHint(button);
+            QCOMPARE(ShownHint(), QStringLiteral("Press!"));
+
+            delete second;
+            AskForHint(button);
+            QCOMPARE(ShownHint(), QStringLiteral("Press!"));
+            QCOMPARE(outerCalls, 3);
+        }
+        QString text = QStringLiteral("x");
+        bool canShow = true;
+        THintInfo info;
+        THintHook::Instance().OnShowHint(text, canShow, info);
+        QCOMPARE(text, QStringLiteral("x!"));
+        THintHook::Instance().OnShowHint = nullptr;
+    }
+};
+
+QTEST_MAIN(TestValueHint)
+#include "tst_valuehint.moc"
