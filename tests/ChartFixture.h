@@ -5,11 +5,12 @@
 #include "uKymoline.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <memory>
 
-// A full-edition chart that counts its paints.
+// A chart that counts its paints.
 class TCountingKymoline : public TKymoline {
 public:
     using TKymoline::TKymoline;
@@ -44,8 +45,18 @@ struct TChartWindow {
         QCoreApplication::processEvents();
     }
 
-    // The chart as the screen shows it.
+    // The chart freshly painted.
     QImage Picture() const { return Chart->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // The chart as the screen shows it now, without painting it again.
+    QImage ScreenPicture() const
+    {
+        const QPoint at = Chart->mapTo(Window.get(), QPoint(0, 0));
+        return Window->screen()
+            ->grabWindow(Window->winId(), at.x(), at.y(), Chart->width(), Chart->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
 
     void Fill(int channel, int value, const QString &caption = {})
     {

@@ -1,0 +1,95 @@
+#include "uKymoline.h"
+
+#include "ChannelPalette.h"
+#include "Numerics.h"
+
+#include <algorithm>
+
+TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner) {}
+
+// Drawing straight onto the screen means the picture changes now, whether or
+// not the value did; Qt paints only in paint events, so this is a synchronous
+// repaint that leaves out the traces.
+void TKymoline::GridPropertyWritten(bool)
+{
+    gridOnly_ = true;
+    Refresh();
+    gridOnly_ = false;
+}
+
+void TKymoline::Paint()
+{
+    if (gridOnly_)
+        DrawGrid();
+    else
+        DrawTraces();
+}
+
+void TKymoline::DrawBackground()
+{
+    TCanvas &canvas = Canvas();
+    canvas.Brush.Color = ColorBackground();
+    canvas.FillRect(QRect(0, 0, width(), height()));
+}
+
+void TKymoline::DrawGrid()
+{
+    DrawBackground();
+    TCanvas &canvas = Canvas();
+    canvas.Pen = {ColorGrid(), 1};
+
+    // HGridCount - 1 inner lines at whole-pixel spacing.
+    if (HGridCount() > 0) {
+        const int gs = height() / HGridCount();
+        for (int b = 1; b < HGridCount(); ++b) {
+            canvas.MoveTo(0, b * gs);
+            canvas.LineTo(width(), b * gs);
+        }
+    }
+
+    // HTickCount tick lines, the last at x = 0; none on the right edge.
+    if (HTickCount() == 0)
+        return;
+    const int ts = TickSpacing();
+    for (int j = HTickCount() - 1; j >= 0; --j) {
+        canvas.MoveTo(j * ts, 0);
+        canvas.LineTo(j * ts, height());
+    }
+}
+
+void TKymoline::DrawTraces()
+{
+    DrawGrid();
+    const int ticks = HTickCount();
+    if (ticks == 0)
+        return;
+    TCanvas &canvas = Canvas();
+    const int ts = TickSpacing();
+    // A trace joins the newest HTickCount + 1 values, but never reaches past slot 1.
+    const int segments = std::min(ticks, TChannelHistory::SlotCount - 1);
+    const TChannelHistory &history = History();
+    for (int i = 0; i < history.ChannelCount(); ++i) {
+        if (!history.Visible(i))
+            continue;
+        canvas.Pen = {ChannelColor(i), 1};
+        const TChannelHistory::TRow &row = history.Row(i);
+        canvas.MoveTo(ticks * ts, ValueToY(row.back()));
+        for (int k = 1; k <= segments; ++k)
+            canvas.LineTo((ticks - k) * ts, ValueToY(row[row.size() - 1 - k]));
+    }
+}
+
+// With Max = Min every value lies on the bottom row.
+int TKymoline::ValueToY(int value) const
+{
+    const long double h = height() - 2;
+    const long long range = static_cast<long long>(Max()) - Min();
+    long double r = h;
+    if (range != 0) {
+        const long double q = h / range;
+        const long double p = q * (static_cast<long long>(value) - Min());
+        r = h - p;
+    }
+    const int y = TruncToInt(r);
+    return y == INT_MAX ? y : y + 1;  // a value far below a narrowed scale stays off the area
+}
