@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "Fonts.h"
+
 #include <QLocale>
 
 namespace {
@@ -13,22 +15,14 @@ void SetRightAnchoredText(QLabel *label, const QString &text)
     label->move(right - label->width() + 1, label->y());
 }
 
-QFont PixelFont(const QString &family, int pixelHeight)
-{
-    QFont font(family);
-    font.setPixelSize(pixelHeight);
-    font.setStyleHint(QFont::SansSerif);  // stands in where the family is missing
-    return font;
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(DialogFont(11));
     ui.setupUi(this);
     for (QLabel *label : {ui.Label1, ui.Label2, ui.Label3})
-        label->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 32));
+        label->setFont(DialogFont(32));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(666, 250);

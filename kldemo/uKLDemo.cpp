@@ -1,0 +1,79 @@
+#include "uKLDemo.h"
+
+#include "Fonts.h"
+
+#include <QLabel>
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    setFont(DialogFont(11));
+    ui.setupUi(this);
+    move(214, 149);
+    ui.UpDown1->setAssociate(ui.Edit1);
+    ui.Panel1->installEventFilter(this);
+    ui.Panel2->installEventFilter(this);
+
+    // One empty panel, 50 pixels wide; nothing is ever written to it.
+    auto *statusPanel = new QLabel(ui.StatusBar1);
+    statusPanel->setFixedWidth(50);
+    ui.StatusBar1->addWidget(statusPanel);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(250);
+    connect(ui.CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+    connect(ui.UpDown1, &TUpDown::clicked, this, &TForm1::UpDown1Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+}
+
+void TForm1::CheckBox1Click()
+{
+    if (ui.CheckBox1->isChecked())
+        Timer1->start();
+    else
+        Timer1->stop();
+}
+
+void TForm1::UpDown1Click(TUpDown::TUDBtnType)
+{
+    Timer1->setInterval(ui.UpDown1->Position());
+}
+
+void TForm1::Panel2Resize()
+{
+    for (QSlider *bar : {ui.TrackBar1, ui.TrackBar2, ui.TrackBar3, ui.TrackBar4})
+        bar->resize(bar->width(), ui.Panel2->height() - 33);
+}
+
+void TForm1::Timer1Timer()
+{
+    if (ui.CheckBox2->isChecked()) {
+        std::uniform_int_distribution<int> position(1, 100);
+        for (QSlider *bar : {ui.TrackBar1, ui.TrackBar2, ui.TrackBar3, ui.TrackBar4})
+            bar->setValue(position(random_));
+    }
+    ui.Kymoline1->AddPoint(0, 100 - ui.TrackBar1->value(), QStringLiteral("Track Bar 1"));
+    ui.Kymoline1->AddPoint(1, 100 - ui.TrackBar2->value(), QStringLiteral("Track Bar 2"));
+    ui.Kymoline1->AddPoint(2, 100 - ui.TrackBar3->value(), QStringLiteral("Track Bar 3"));
+    ui.Kymoline1->AddPoint(3, 100 - ui.TrackBar4->value(), QStringLiteral("Track Bar 4"));
+}
+
+// Panel3 keeps to the right edge inside Panel1's bevel.
+void TForm1::AlignPanel3()
+{
+    const QRect inside = ui.Panel1->contentsRect();
+    ui.Panel3->setGeometry(inside.right() - ui.Panel3->width() + 1, inside.top(), ui.Panel3->width(),
+                           inside.height());
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == ui.Panel1)
+            AlignPanel3();
+        else if (watched == ui.Panel2)
+            Panel2Resize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
