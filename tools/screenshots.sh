@@ -26,7 +26,7 @@ for program in "${@:-stickbreak kldemo}"; do
     for p in $program; do
         case "$p" in
             stickbreak) shoot stickbreak Trisplit stickbreak/Stickbreak 80 24 ;;  # clicks Start
-            kldemo) shoot kldemo "TKymoline Demo" kldemo/KLDemo ;;
+            kldemo) shoot kldemo "TKymoline Demo" kldemo/KLDemo 15 40 ;;  # checks "Randomize"
             *) echo "unknown program: $p" >&2; exit 2 ;;
         esac
     done
