@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -135,30 +136,32 @@ void TKymoline::DrawTraces()
     const long double t = TickSpacing();
     // A trace joins the newest HTickCount values, but never reaches past slot 1.
     const int segments = std::min(ticks - 1, TChannelHistory::SlotCount - 1);
+    // Column of the value k points back from the newest, the same for every channel.
+    std::array<int, TChannelHistory::SlotCount> columns;
+    for (int k = 0; k <= segments; ++k)
+        columns[k] = TruncToInt((ticks - k) * t);
+    const TRowScale scale = RowScale();
     const TChannelHistory &history = History();
     for (int i = 0; i < history.ChannelCount(); ++i) {
         if (!history.Visible(i))
             continue;
         canvas.Pen = {ChannelColor(i), 1};
         const TChannelHistory::TRow &row = history.Row(i);
-        canvas.MoveTo(TruncToInt(ticks * t), ValueToY(row.back()));
+        canvas.MoveTo(columns[0], scale.Row(row.back()));
         for (int k = 1; k <= segments; ++k)
-            canvas.LineTo(TruncToInt((ticks - k) * t), ValueToY(row[row.size() - 1 - k]));
+            canvas.LineTo(columns[k], scale.Row(row[row.size() - 1 - k]));
     }
 }
 
-// Max maps to row 0, Min to the bottom row; there is no clipping. With
-// Max = Min every value lies on the bottom row.
+// Max maps to row 0, Min to the bottom row; there is no clipping.
+TRowScale TKymoline::RowScale() const
+{
+    return TRowScale(height() - 1, Min(), Max(), 0);
+}
+
 int TKymoline::ValueToY(int value) const
 {
-    const long double h = height() - 1;
-    const long long range = static_cast<long long>(Max()) - Min();
-    if (range == 0)
-        return TruncToInt(h);
-    const long double q = h / range;
-    const long double p = q * (static_cast<long long>(value) - Min());
-    const long double r = h - p;
-    return TruncToInt(r);
+    return RowScale().Row(value);
 }
 
 // Row 0 gives Max, the bottom row Min; a chart one row high gives Max.

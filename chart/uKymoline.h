@@ -3,6 +3,7 @@
 #include "Bitmap.h"
 #include "CustomKymoline.h"
 #include "HintHook.h"
+#include "RowScale.h"
 
 #include <functional>
 
@@ -57,6 +58,7 @@ protected:
 
 private:
     long double TickSpacing() const;
+    TRowScale RowScale() const;
 
     int hintValue_ = 0;
     bool appendValueToHint_ = false;

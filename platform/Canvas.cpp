@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <utility>
@@ -11,6 +12,47 @@
 TCanvas::TCanvas(QPainter &painter, const QRect &bounds) : painter_(&painter)
 {
     clip_ = {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
+    BindRasterTarget(bounds);
+}
+
+// Qt's raster engine paints straight into an image (on screen, the window's
+// backing store). Lines and fills then write its pixels as a bitmap's canvas
+// does, instead of one painter fill per run. Anything out of the ordinary (a
+// transform beyond a whole-pixel shift, high-DPI scaling, a clip of several
+// rectangles, another pixel format, a shared image) keeps the painter.
+void TCanvas::BindRasterTarget(const QRect &bounds)
+{
+    QPaintEngine *engine = painter_->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter_->hasClipping())
+        return;
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return;
+    const QTransform transform = painter_->deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != int(transform.dx()) ||
+        transform.dy() != int(transform.dy()))
+        return;
+    const QPoint origin(int(transform.dx()), int(transform.dy()));
+    QRect allowed = image->rect();
+    const QRegion systemClip = engine->systemClip();
+    if (!systemClip.isEmpty()) {
+        if (systemClip.rectCount() != 1)
+            return;
+        allowed &= systemClip.boundingRect();
+    }
+    allowed = allowed.translated(-origin) & bounds;
+    clip_ = allowed.isEmpty() ? TClipRect{}
+                              : TClipRect{allowed.left(), allowed.top(), allowed.right(), allowed.bottom()};
+    bits_ = reinterpret_cast<std::uint32_t *>(image->bits());
+    pixelsPerLine_ = image->bytesPerLine() / 4;
+    originX_ = origin.x();
+    originY_ = origin.y();
 }
 
 void TCanvas::Bind(QImage &image)
@@ -18,9 +60,18 @@ void TCanvas::Bind(QImage &image)
     Q_ASSERT(image.isNull() || image.format() == QImage::Format_RGB32);
     image_ = &image;
     painter_ = nullptr;
-    bits_ = image.isNull() ? nullptr : reinterpret_cast<std::uint32_t *>(image.bits());
     pixelsPerLine_ = image.bytesPerLine() / 4;
     clip_ = {0, 0, image.width() - 1, image.height() - 1};
+    TouchImage();
+}
+
+// The image may have been shared (a copy of a bitmap's picture handed out)
+// since the last drawing: its own pixels are fetched again, so drawing never
+// changes a copy.
+void TCanvas::TouchImage()
+{
+    if (image_)
+        bits_ = image_->isNull() ? nullptr : reinterpret_cast<std::uint32_t *>(image_->bits());
 }
 
 template <class Paint> void TCanvas::WithPainter(Paint &&paint)
@@ -35,15 +86,10 @@ template <class Paint> void TCanvas::WithPainter(Paint &&paint)
     }
 }
 
-void TCanvas::FillRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
+void TCanvas::FillRunWithPainter(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
 {
-    if (painter_) {
+    if (painter_)
         painter_->fillRect(QRect(int(x), int(y), int(w), int(h)), QColor(rgb));
-        return;
-    }
-    std::uint32_t *row = bits_ + y * pixelsPerLine_ + x;
-    for (; h > 0; --h, row += pixelsPerLine_)
-        std::fill_n(row, w, std::uint32_t(rgb));
 }
 
 void TCanvas::LineTo(int x, int y)
@@ -52,10 +98,23 @@ void TCanvas::LineTo(int x, int y)
         WideLineTo(x, y);
         return;
     }
+    TouchImage();
     const QPoint from = std::exchange(penPos_, QPoint(x, y));
-    const QRgb rgb = ColorToRgb(Pen.Color);
+    const QRgb rgb = ColorToRgb(Pen.Color) | 0xFF000000u;  // opaque in every 32-bit format
+    if (!bits_) {
+        LineRaster::Draw(from.x(), from.y(), x, y, clip_, [&](std::int64_t rx, std::int64_t ry, std::int64_t w,
+                                                              std::int64_t h) { FillRunWithPainter(rx, ry, w, h, rgb); });
+        return;
+    }
+    // Locals, not members: the compiler need not reload them after every store.
+    std::uint32_t *const origin = bits_ + originY_ * pixelsPerLine_ + originX_;
+    const std::int64_t stride = pixelsPerLine_;
     LineRaster::Draw(from.x(), from.y(), x, y, clip_,
-                     [&](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) { FillRun(rx, ry, w, h, rgb); });
+                     [origin, stride, rgb](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) {
+                         std::uint32_t *row = origin + ry * stride + rx;
+                         for (; h > 0; --h, row += stride)
+                             std::fill_n(row, w, std::uint32_t(rgb));
+                     });
 }
 
 void TCanvas::WideLineTo(int x, int y)
@@ -76,8 +135,15 @@ void TCanvas::FillRect(const QRect &rect)
     const std::int64_t top = std::max<std::int64_t>(rect.top(), clip_.Top);
     const std::int64_t right = std::min<std::int64_t>(rect.right(), clip_.Right);
     const std::int64_t bottom = std::min<std::int64_t>(rect.bottom(), clip_.Bottom);
-    if (left <= right && top <= bottom)
-        FillRun(left, top, right - left + 1, bottom - top + 1, ColorToRgb(Brush.Color));
+    if (left > right || top > bottom)
+        return;
+    TouchImage();
+    const QRgb rgb = ColorToRgb(Brush.Color) | 0xFF000000u;
+    if (image_ && left == 0 && top == 0 && right == image_->width() - 1 &&
+        bottom == image_->height() - 1)
+        image_->fill(rgb);  // Qt's own fill is the fastest way to clear a whole picture
+    else
+        FillRun(left, top, right - left + 1, bottom - top + 1, rgb);
 }
 
 void TCanvas::TextOut(int x, int y, const QString &text)

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 
 class QImage;
 class QPainter;
@@ -27,9 +28,11 @@ struct TFont {
 };
 
 // A drawing surface with a current pen, brush and font: either an RGB32 image
-// (a bitmap's canvas; 1-pixel lines and fills are written straight into its
-// pixels) or a painter on a widget (a control's own canvas). Both draw the same
-// pixels for lines and fills, and both clip to the surface.
+// (a bitmap's canvas) or a painter on a widget (a control's own canvas).
+// 1-pixel lines and fills are written straight into the pixels of the image,
+// or of the window's backing store when the painter paints into one with
+// Qt's raster engine; otherwise they go through the painter. Every way draws
+// the same pixels for lines and fills, and all clip to the surface.
 class TCanvas {
 public:
     TCanvas() = default;
@@ -54,14 +57,32 @@ public:
     void Draw(int x, int y, const TBitmap &bitmap);
 
 private:
-    void FillRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb);
+    void BindRasterTarget(const QRect &bounds);
+    void TouchImage();
+    void FillRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
+    {
+        if (!bits_) {
+            FillRunWithPainter(x, y, w, h, rgb);
+            return;
+        }
+        std::uint32_t *row = bits_ + (y + originY_) * pixelsPerLine_ + (x + originX_);
+        if (w == 1) {  // vertical lines and the single pixels of steep ones
+            for (; h > 0; --h, row += pixelsPerLine_)
+                *row = rgb;
+            return;
+        }
+        for (; h > 0; --h, row += pixelsPerLine_)
+            std::fill_n(row, w, std::uint32_t(rgb));
+    }
+    void FillRunWithPainter(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb);
     void WideLineTo(int x, int y);
     template <class Paint> void WithPainter(Paint &&paint);
 
-    QImage *image_ = nullptr;
+    QImage *image_ = nullptr;      // a bitmap's picture (never together with painter_)
     QPainter *painter_ = nullptr;
-    std::uint32_t *bits_ = nullptr;
+    std::uint32_t *bits_ = nullptr;  // pixels written directly, when there are any
     std::int64_t pixelsPerLine_ = 0;
+    std::int64_t originX_ = 0, originY_ = 0;  // where (0, 0) of the canvas lies in bits_
     TClipRect clip_;
     QPoint penPos_;
 };

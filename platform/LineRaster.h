@@ -31,6 +31,13 @@ struct TMinorStepper {
     TMinorStepper(std::int64_t major, std::int64_t minor, std::int64_t start)
         : TwiceMinor(2 * minor), TwiceMajor(2 * major)
     {
+        constexpr std::int64_t small = std::int64_t{1} << 30;  // then 64 bits hold the numerator
+        if (start < small && minor < small && major < small) {
+            const std::int64_t numerator = 2 * start * minor + major;
+            Offset = numerator / TwiceMajor;
+            Remainder = numerator % TwiceMajor;
+            return;
+        }
         const __int128 numerator = static_cast<__int128>(2) * start * minor + major;
         Offset = static_cast<std::int64_t>(numerator / TwiceMajor);
         Remainder = static_cast<std::int64_t>(numerator % TwiceMajor);

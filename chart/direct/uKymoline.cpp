@@ -1,7 +1,6 @@
 #include "uKymoline.h"
 
 #include "ChannelPalette.h"
-#include "Numerics.h"
 
 #include <algorithm>
 
@@ -67,29 +66,26 @@ void TKymoline::DrawTraces()
     const int ts = TickSpacing();
     // A trace joins the newest HTickCount + 1 values, but never reaches past slot 1.
     const int segments = std::min(ticks, TChannelHistory::SlotCount - 1);
+    const TRowScale scale = RowScale();
     const TChannelHistory &history = History();
     for (int i = 0; i < history.ChannelCount(); ++i) {
         if (!history.Visible(i))
             continue;
         canvas.Pen = {ChannelColor(i), 1};
         const TChannelHistory::TRow &row = history.Row(i);
-        canvas.MoveTo(ticks * ts, ValueToY(row.back()));
+        canvas.MoveTo(ticks * ts, scale.Row(row.back()));
         for (int k = 1; k <= segments; ++k)
-            canvas.LineTo((ticks - k) * ts, ValueToY(row[row.size() - 1 - k]));
+            canvas.LineTo((ticks - k) * ts, scale.Row(row[row.size() - 1 - k]));
     }
 }
 
-// With Max = Min every value lies on the bottom row.
+// Max maps to row 1, Min to the bottom row.
+TRowScale TKymoline::RowScale() const
+{
+    return TRowScale(height() - 2, Min(), Max(), 1);
+}
+
 int TKymoline::ValueToY(int value) const
 {
-    const long double h = height() - 2;
-    const long long range = static_cast<long long>(Max()) - Min();
-    long double r = h;
-    if (range != 0) {
-        const long double q = h / range;
-        const long double p = q * (static_cast<long long>(value) - Min());
-        r = h - p;
-    }
-    const int y = TruncToInt(r);
-    return y == INT_MAX ? y : y + 1;  // a value far below a narrowed scale stays off the area
+    return RowScale().Row(value);
 }

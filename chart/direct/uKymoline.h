@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CustomKymoline.h"
+#include "RowScale.h"
 
 // Scrolling multi-channel strip chart, direct edition: it draws straight onto
 // its own area, with whole-pixel grid and tick spacing. A colour or grid-count
@@ -27,6 +28,7 @@ protected:
     void ChannelToggled() override { Refresh(); }
 
 private:
+    TRowScale RowScale() const;
     int TickSpacing() const { return width() / HTickCount(); }
 
     bool gridOnly_ = false;  // the paint under way shows background and grid only

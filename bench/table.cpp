@@ -1,0 +1,130 @@
+// bench_table REPORT.json... [--rss KILOBYTES]: prints the medians of the
+// benchmark reports and the ratios the targets are stated in, as Markdown.
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <cstdio>
+
+namespace {
+
+struct TMedian {
+    double Micros = 0;  // real time per iteration
+    double Bytes = 0;   // the "bytes" counter, where there is one
+};
+
+QMap<QString, TMedian> medians;
+QString machine;
+
+double ToMicros(double value, const QString &unit)
+{
+    if (unit == QLatin1String("ns"))
+        return value / 1000;
+    if (unit == QLatin1String("ms"))
+        return value * 1000;
+    if (unit == QLatin1String("s"))
+        return value * 1e6;
+    return value;
+}
+
+bool Read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return false;
+    }
+    const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject context = report.value("context").toObject();
+    if (machine.isEmpty())
+        machine = QStringLiteral("%1 CPUs at %2 MHz, %3, run %4")
+                      .arg(context.value("num_cpus").toInt())
+                      .arg(context.value("mhz_per_cpu").toInt())
+                      .arg(QSysInfo::prettyProductName())
+                      .arg(context.value("date").toString());
+    for (const QJsonValue &value : report.value("benchmarks").toArray()) {
+        const QJsonObject run = value.toObject();
+        if (run.value("aggregate_name").toString() != QLatin1String("median"))
+            continue;
+        TMedian &median = medians[run.value("run_name").toString()];
+        median.Micros = ToMicros(run.value("real_time").toDouble(), run.value("time_unit").toString());
+        median.Bytes = run.value("bytes").toDouble();
+    }
+    return true;
+}
+
+QString CpuModel()
+{
+    QFile file(QStringLiteral("/proc/cpuinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression model(QStringLiteral("^model name\\s*:\\s*(.*)$"), QRegularExpression::MultilineOption);
+    return model.match(QString::fromUtf8(file.readAll())).captured(1);
+}
+
+double Us(const char *name)
+{
+    return medians.value(QString::fromLatin1(name)).Micros;
+}
+
+void Row(const QString &what, double micros, const QString &ratio, bool met, const QString &target)
+{
+    std::printf("| %s | %s | %s | %s | %s |\n", qPrintable(what), qPrintable(QString::number(micros, 'f', 2)),
+                qPrintable(ratio), qPrintable(target), met ? "yes" : "**no**");
+}
+
+QString Times(double ratio)
+{
+    return QString::number(ratio, 'f', 1) + QStringLiteral("×");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    double rssKb = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("--rss") && i + 1 < argc)
+            rssKb = QString::fromLocal8Bit(argv[++i]).toDouble();
+        else if (!Read(QString::fromLocal8Bit(argv[i])))
+            return 1;
+    }
+
+    std::printf("Machine: %s; %s\n\n", qPrintable(CpuModel()), qPrintable(machine));
+    std::printf("| Case | Median µs | Ratio | Target | Met |\n|---|---|---|---|---|\n");
+    const double floor = Us("full/floor"), one = Us("full/point/1"), all = Us("full/point/17");
+    const double directFloor = Us("direct/floor"), direct = Us("direct/point/4");
+    Row("Floor: fill 500×241 and copy it to the screen", floor, "1.0×", true, "—");
+    Row("Full edition, one point, 1 channel", one, Times(one / floor) + " floor", one <= 2 * floor, "≤ 2× floor");
+    Row("Full edition, one point, 17 channels", all, Times(all / floor) + " floor", all <= 3 * floor, "≤ 3× floor");
+    Row("Floor: fill 400×181 and copy it to the screen", directFloor, "1.0×", true, "—");
+    Row("Direct edition, one point, 4 channels", direct, Times(direct / directFloor) + " floor",
+        direct <= 2 * directFloor, "≤ 2× floor");
+    const struct {
+        const char *name, *label;
+        double least;
+    } peers[] = {{"peer/qtcharts", "Qt Charts", 20}, {"peer/qcustomplot", "QCustomPlot", 3}};
+    for (const auto &peer : peers)
+        for (const auto &[channels, ours] : {std::pair{1, one}, std::pair{17, all}}) {
+            const double theirs = medians.value(QStringLiteral("%1/%2").arg(peer.name).arg(channels)).Micros;
+            Row(QStringLiteral("%1, one point, %2 channel%3").arg(peer.label).arg(channels).arg(channels > 1 ? "s" : ""),
+                theirs, Times(theirs / ours) + " ours", theirs >= peer.least * ours,
+                QStringLiteral("≥ %1× ours").arg(peer.least));
+        }
+    const double batch = Us("engine/batch"), baseline = Us("engine/baseline");
+    Row("Trial batch (1000 trials, reseed included)", batch, Times(baseline / batch) + " faster than baseline",
+        batch <= 5 && baseline >= 5 * batch, "≤ 5 µs, ≥ 5× baseline");
+    Row("Baseline batch (mt19937 from random_device)", baseline, "—", true, "—");
+    const double tick = Us("stickbreak/tick");
+    Row("Whole Trisplit tick (batch, point, labels)", tick,
+        QString::number(100 * tick / 200000, 'f', 3) + " % of 200 ms", tick < 2000, "< 1 % of 200 ms");
+    std::printf("\nMemory: a chart with 17 channels holds %.0f bytes besides its off-screen bitmap",
+                medians.value(QStringLiteral("full/memory")).Bytes);
+    if (rssKb > 0)
+        std::printf("; a running Trisplit peaks at %.1f MiB resident", rssKb / 1024);
+    std::printf(".\n");
+    return 0;
+}

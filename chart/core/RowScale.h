@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Numerics.h"
+
+#include <climits>
+#include <vector>
+
+// Value -> pixel row: Max on row First, Min on row First + Span, each row
+// computed in extended precision. Built once per picture: the division is
+// not repeated for every point, and on a scale of up to TableLimit values the
+// rows of the whole scale are worked out once and looked up (a float-to-int
+// conversion costs more than the rest of a trace point). With Max = Min every
+// value lies on the bottom row.
+class TRowScale {
+public:
+    static constexpr long long TableLimit = 1024;
+
+    TRowScale(int span, int min, int max, int first)
+        : span_(span), min_(min), first_(first), flat_(static_cast<long long>(max) == min)
+    {
+        if (!flat_)
+            step_ = span_ / (static_cast<long long>(max) - min);
+        const long long values = static_cast<long long>(max) - min + 1;
+        if (values > 0 && values <= TableLimit) {
+            table_.resize(static_cast<std::size_t>(values));
+            for (long long i = 0; i < values; ++i)
+                table_[static_cast<std::size_t>(i)] = Compute(static_cast<int>(min + i));
+        }
+    }
+
+    int Row(int value) const
+    {
+        const long long i = static_cast<long long>(value) - min_;
+        if (i >= 0 && i < static_cast<long long>(table_.size()))
+            return table_[static_cast<std::size_t>(i)];
+        return Compute(value);  // off the scale (stored before Min or Max changed)
+    }
+
+private:
+    int Compute(int value) const
+    {
+        long double r = span_;
+        if (!flat_)
+            r = span_ - step_ * (static_cast<long long>(value) - min_);
+        const int row = TruncToInt(r);
+        // A value far outside a narrowed scale saturates instead of wrapping.
+        return first_ > 0 && row > INT_MAX - first_ ? INT_MAX : row + first_;
+    }
+
+private:
+    std::vector<int> table_;
+    long double span_;
+    long double step_ = 0;
+    long long min_;
+    int first_;
+    bool flat_;
+};
