@@ -109,12 +109,14 @@ void TCanvas::LineTo(int x, int y)
     // Locals, not members: the compiler need not reload them after every store.
     std::uint32_t *const origin = bits_ + originY_ * pixelsPerLine_ + originX_;
     const std::int64_t stride = pixelsPerLine_;
-    LineRaster::Draw(from.x(), from.y(), x, y, clip_,
-                     [origin, stride, rgb](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) {
-                         std::uint32_t *row = origin + ry * stride + rx;
-                         for (; h > 0; --h, row += stride)
-                             std::fill_n(row, w, std::uint32_t(rgb));
-                     });
+    LineRaster::DrawPixels(
+        from.x(), from.y(), x, y, clip_,
+        [origin, stride, rgb](std::int64_t px, std::int64_t py) { origin[py * stride + px] = rgb; },
+        [origin, stride, rgb](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) {
+            std::uint32_t *row = origin + ry * stride + rx;
+            for (; h > 0; --h, row += stride)
+                std::fill_n(row, w, std::uint32_t(rgb));
+        });
 }
 
 void TCanvas::WideLineTo(int x, int y)

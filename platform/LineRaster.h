@@ -6,9 +6,11 @@
 
 // Exact 1-pixel line rasterisation for the canvas. The line runs from (x0, y0)
 // towards (x1, y1) and leaves out its end pixel, so a polyline never paints a
-// vertex twice. Pixels are handed to `run(x, y, w, h)` as horizontal runs
+// vertex twice. Draw hands the pixels to `run(x, y, w, h)` as horizontal runs
 // (x-major lines) or single pixels / vertical runs (y-major lines), already
-// clipped to the inclusive rectangle [left, right] x [top, bottom].
+// clipped to the inclusive rectangle [left, right] x [top, bottom]; for a
+// surface whose pixels can be written directly, DrawPixels hands over the same
+// pixels one by one.
 //
 // The loop only visits the part of the line that lies inside the clip range
 // of its major axis, so end points far outside the surface cost nothing extra
@@ -42,13 +44,15 @@ struct TMinorStepper {
         Offset = static_cast<std::int64_t>(numerator / TwiceMajor);
         Remainder = static_cast<std::int64_t>(numerator % TwiceMajor);
     }
+    // Without a branch: whether the offset moves is as good as random, and a
+    // mispredicted jump would cost more than the arithmetic.
     void Step()
     {
         Remainder += TwiceMinor;
-        if (Remainder >= TwiceMajor) {
-            Remainder -= TwiceMajor;
-            ++Offset;
-        }
+        const std::int64_t wrapped = Remainder - TwiceMajor;
+        const bool carry = wrapped >= 0;
+        Remainder = carry ? wrapped : Remainder;
+        Offset += carry;
     }
 };
 
@@ -120,6 +124,43 @@ void Draw(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, co
             const std::int64_t x = x0 + sx * minor.Offset;
             if (x >= clip.Left && x <= clip.Right)
                 run(x, y0 + sy * i, 1, 1);
+        }
+    }
+}
+
+// The pixels of Draw, one at a time: plot(x, y). Axis-parallel lines still go
+// to run as one run. With no runs to gather, the loop over a sloped line has
+// no data-dependent branch.
+template <class Plot, class Run>
+void DrawPixels(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, const TClipRect &clip,
+                Plot &&plot, Run &&run)
+{
+    if (x0 == x1 || y0 == y1) {
+        Draw(x0, y0, x1, y1, clip, run);
+        return;
+    }
+    if (clip.Empty())
+        return;
+    const std::int64_t adx = std::llabs(x1 - x0), ady = std::llabs(y1 - y0);
+    const int sx = x1 < x0 ? -1 : 1, sy = y1 < y0 ? -1 : 1;
+    std::int64_t first = 0, last = 0;
+    if (adx >= ady) {
+        if (!StepRange(x0, sx, adx, clip.Left, clip.Right, first, last))
+            return;
+        TMinorStepper minor(adx, ady, first);
+        for (std::int64_t i = first; i <= last; ++i, minor.Step()) {
+            const std::int64_t y = y0 + sy * minor.Offset;
+            if (y >= clip.Top && y <= clip.Bottom)
+                plot(x0 + sx * i, y);
+        }
+    } else {
+        if (!StepRange(y0, sy, ady, clip.Top, clip.Bottom, first, last))
+            return;
+        TMinorStepper minor(ady, adx, first);
+        for (std::int64_t i = first; i <= last; ++i, minor.Step()) {
+            const std::int64_t x = x0 + sx * minor.Offset;
+            if (x >= clip.Left && x <= clip.Right)
+                plot(x, y0 + sy * i);
         }
     }
 }

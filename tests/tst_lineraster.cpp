@@ -8,15 +8,24 @@ using TPixels = std::set<std::pair<long long, long long>>;
 
 namespace {
 
+// The line as runs and as single pixels; both ways must give the same pixels.
 TPixels Rasterize(long long x0, long long y0, long long x1, long long y1, const TClipRect &clip)
 {
-    TPixels pixels;
-    LineRaster::Draw(x0, y0, x1, y1, clip, [&](long long x, long long y, long long w, long long h) {
-        for (long long j = 0; j < h; ++j)
-            for (long long i = 0; i < w; ++i)
-                QVERIFY2(pixels.insert({x + i, y + j}).second, "pixel painted twice");
-    });
-    return pixels;
+    TPixels runs, pixels;
+    auto addRun = [](TPixels &to) {
+        return [&to](long long x, long long y, long long w, long long h) {
+            for (long long j = 0; j < h; ++j)
+                for (long long i = 0; i < w; ++i)
+                    QVERIFY2(to.insert({x + i, y + j}).second, "pixel painted twice");
+        };
+    };
+    LineRaster::Draw(x0, y0, x1, y1, clip, addRun(runs));
+    LineRaster::DrawPixels(
+        x0, y0, x1, y1, clip,
+        [&](long long x, long long y) { QVERIFY2(pixels.insert({x, y}).second, "pixel plotted twice"); },
+        addRun(pixels));
+    [&] { QCOMPARE(pixels, runs); }();
+    return runs;
 }
 
 // The line by its definition: step i along the major axis, the minor offset is
