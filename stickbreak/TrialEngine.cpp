@@ -83,15 +83,15 @@ bool TTrialEngine::RunTrialBatch()
         return false;
     TXoshiro256 random(seedSource_());
     std::uint32_t trials = trialCount_, triangles = triangleCount_;
+    // Counted without branches: half the trials are invalid and a quarter of
+    // the valid ones succeed, which no branch predictor can guess.
     for (std::uint32_t n = 0; n < BatchSize; ++n) {
         const std::uint32_t a = random.Below(StickLength - 2) + 1;  // 1 .. 1799998
         const std::uint32_t b = random.Below(StickLength) + 1;      // 1 .. 1800000
-        if (a + b >= StickLength)
-            continue;  // the third piece would be shorter than 1
-        ++trials;
-        const std::uint32_t c = StickLength - a - b;
-        if (a < HalfLength && b < HalfLength && c < HalfLength)
-            ++triangles;
+        const bool valid = a + b < StickLength;                     // the third piece is at least 1
+        const std::uint32_t c = StickLength - a - b;                // meaningful only when valid
+        trials += valid;
+        triangles += valid & (a < HalfLength) & (b < HalfLength) & (c < HalfLength);
     }
     trialCount_ = trials;
     triangleCount_ = triangles;
