@@ -54,8 +54,11 @@ void BM_Floor(benchmark::State &state)
 }
 BENCHMARK(BM_Floor)->Name("full/floor")->Unit(benchmark::kMicrosecond);
 
-// Qt Charts, set up as a Qt developer would for a live trace.
-void BM_QtCharts(benchmark::State &state)
+// Qt Charts, set up as a Qt developer would for a live trace. Each point
+// either replaces the series' 50 values in one call (the fastest way Qt
+// Charts offers) or is appended while the oldest is removed and the x axis
+// scrolls (the way its examples keep a live series).
+void QtCharts(benchmark::State &state, bool appendAndRemove)
 {
     const int channels = int(state.range(0));
     auto window = ShownWindow(ChartWidth, ChartHeight);
@@ -95,13 +98,23 @@ void BM_QtCharts(benchmark::State &state)
         for (int k = 0; k < 49; ++k)
             p[k].setY(p[k + 1].y());
         p[49].setY(Signal(step / channels, i));
-        series[i]->replace(p);
+        if (appendAndRemove) {
+            // x counts the channel's points; the axis scrolls once per round.
+            const int round = step / channels;
+            series[i]->remove(0);
+            series[i]->append(round, p[49].y());
+            if (i == channels - 1)
+                x->setRange(round - 49, round);
+        } else {
+            series[i]->replace(p);
+        }
         QCoreApplication::sendPostedEvents();
         view->viewport()->repaint();
         ++step;
     }
 }
-BENCHMARK(BM_QtCharts)->Arg(1)->Arg(17)->Name("peer/qtcharts")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(QtCharts, replace, false)->Arg(1)->Arg(17)->Name("peer/qtcharts")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(QtCharts, append, true)->Arg(1)->Arg(17)->Name("peer/qtcharts-append")->Unit(benchmark::kMicrosecond);
 
 void BM_QCustomPlot(benchmark::State &state)
 {

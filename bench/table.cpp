@@ -49,7 +49,9 @@ bool Read(const QString &path)
         const QJsonObject run = value.toObject();
         if (run.value("aggregate_name").toString() != QLatin1String("median"))
             continue;
-        TMedian &median = medians[run.value("run_name").toString()];
+        // "full/memory/iterations:1" is filed as "full/memory".
+        const QString name = run.value("run_name").toString().section(QStringLiteral("/iterations:"), 0, 0);
+        TMedian &median = medians[name];
         median.Micros = ToMicros(run.value("real_time").toDouble(), run.value("time_unit").toString());
         median.Bytes = run.value("bytes").toDouble();
     }
@@ -100,13 +102,20 @@ int main(int argc, char **argv)
     Row("Floor: fill 500×241 and copy it to the screen", floor, "1.0×", true, "—");
     Row("Full edition, one point, 1 channel", one, Times(one / floor) + " floor", one <= 2 * floor, "≤ 2× floor");
     Row("Full edition, one point, 17 channels", all, Times(all / floor) + " floor", all <= 3 * floor, "≤ 3× floor");
+    const double stress = Us("full/stress/17");
+    Row("Full edition, 17 channels, steep stress signal", stress, Times(stress / floor) + " floor", true, "—");
     Row("Floor: fill 400×181 and copy it to the screen", directFloor, "1.0×", true, "—");
     Row("Direct edition, one point, 4 channels", direct, Times(direct / directFloor) + " floor",
         direct <= 2 * directFloor, "≤ 2× floor");
+    const double directStress = Us("direct/stress/4");
+    Row("Direct edition, 4 channels, steep stress signal", directStress, Times(directStress / directFloor) + " floor",
+        true, "—");
     const struct {
         const char *name, *label;
         double least;
-    } peers[] = {{"peer/qtcharts", "Qt Charts", 20}, {"peer/qcustomplot", "QCustomPlot", 3}};
+    } peers[] = {{"peer/qtcharts", "Qt Charts (series replaced)", 20},
+                 {"peer/qtcharts-append", "Qt Charts (append, remove, scroll)", 20},
+                 {"peer/qcustomplot", "QCustomPlot", 3}};
     for (const auto &peer : peers)
         for (const auto &[channels, ours] : {std::pair{1, one}, std::pair{17, all}}) {
             const double theirs = medians.value(QStringLiteral("%1/%2").arg(peer.name).arg(channels)).Micros;

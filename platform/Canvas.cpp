@@ -70,7 +70,7 @@ void TCanvas::Bind(QImage &image)
 // changes a copy.
 void TCanvas::TouchImage()
 {
-    if (image_)
+    if (image_ && (!bits_ || !image_->isDetached()))
         bits_ = image_->isNull() ? nullptr : reinterpret_cast<std::uint32_t *>(image_->bits());
 }
 
@@ -141,11 +141,14 @@ void TCanvas::FillRect(const QRect &rect)
         return;
     TouchImage();
     const QRgb rgb = ColorToRgb(Brush.Color) | 0xFF000000u;
-    if (image_ && left == 0 && top == 0 && right == image_->width() - 1 &&
-        bottom == image_->height() - 1)
-        image_->fill(rgb);  // Qt's own fill is the fastest way to clear a whole picture
-    else
+    const bool wholeImage =
+        image_ && left == 0 && top == 0 && right == image_->width() - 1 && bottom == image_->height() - 1;
+    if (!wholeImage) {
         FillRun(left, top, right - left + 1, bottom - top + 1, rgb);
+        return;
+    }
+    image_->fill(rgb);  // Qt's own fill is the fastest way to clear a whole picture
+    bits_ = reinterpret_cast<std::uint32_t *>(image_->bits());
 }
 
 void TCanvas::TextOut(int x, int y, const QString &text)

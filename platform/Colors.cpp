@@ -3,10 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-QRgb ColorToRgb(TColor color)
+QRgb SystemColorToRgb(TColor color)
 {
-    if ((color & clSystemColor) != clSystemColor)
-        return PlainColorToRgb(color);
     const QPalette palette = QGuiApplication::palette();
     switch (color) {
     case clActiveCaption: return palette.color(QPalette::Active, QPalette::Highlight).rgb();

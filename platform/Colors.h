@@ -42,5 +42,10 @@ constexpr TColor RgbToColor(QRgb rgb)
     return TColor(qRed(rgb)) | TColor(qGreen(rgb)) << 8 | TColor(qBlue(rgb)) << 16;
 }
 
+QRgb SystemColorToRgb(TColor color);
+
 // Opaque QRgb for any colour; system colours come from the current palette.
-QRgb ColorToRgb(TColor color);
+inline QRgb ColorToRgb(TColor color)
+{
+    return (color & clSystemColor) == clSystemColor ? SystemColorToRgb(color) : PlainColorToRgb(color);
+}

@@ -33,6 +33,10 @@ struct TMinorStepper {
     TMinorStepper(std::int64_t major, std::int64_t minor, std::int64_t start)
         : TwiceMinor(2 * minor), TwiceMajor(2 * major)
     {
+        if (start == 0) {  // an unclipped line: no division at all
+            Remainder = major;
+            return;
+        }
         constexpr std::int64_t small = std::int64_t{1} << 30;  // then 64 bits hold the numerator
         if (start < small && minor < small && major < small) {
             const std::int64_t numerator = 2 * start * minor + major;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks in Release, runs them and
+# prints one table of medians and the ratios the targets are stated in. Every
+# ratio compares figures measured in this same run.
+set -euo pipefail
+KYMOLINE_ROOT=$(cd "$(dirname "$0")" && pwd)
+. "$KYMOLINE_ROOT/tools/setup.sh"
+
+# Google Benchmark, the two peer libraries (Qt Charts needs Qt's OpenGL module
+# to configure), and Xvfb for the resident size of a running Trisplit.
+bench_packages="libbenchmark-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libqcustomplot-dev xvfb xauth xdotool"
+build="$KYMOLINE_ROOT/build-bench"
+kymoline_setup "$build" "$bench_packages" -DKYMOLINE_BUILD_BENCH=ON
+
+results="$build/bench-results"
+mkdir -p "$results"
+# Repetitions interleaved at random, so a slow spell of the machine hits every case alike.
+options=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2
+         --benchmark_report_aggregates_only=true --benchmark_format=json)
+echo "Running the benchmarks (about two minutes)..." >&2
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_full" "${options[@]}" >"$results/full.json"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_direct" "${options[@]}" >"$results/direct.json"
+rss=$("$KYMOLINE_ROOT/tools/stickbreak_rss.sh" "$build/stickbreak/Stickbreak")
+"$build/bench/bench_table" "$results/full.json" "$results/direct.json" --rss "$rss"
