@@ -140,7 +140,7 @@ void TKymoline::DrawTraces()
     std::array<int, TChannelHistory::SlotCount> columns;
     for (int k = 0; k <= segments; ++k)
         columns[k] = TruncToInt((ticks - k) * t);
-    const TRowScale scale = RowScale();
+    const TRowScale &scale = RowScale();
     const TChannelHistory &history = History();
     for (int i = 0; i < history.ChannelCount(); ++i) {
         if (!history.Visible(i))
@@ -154,9 +154,9 @@ void TKymoline::DrawTraces()
 }
 
 // Max maps to row 0, Min to the bottom row; there is no clipping.
-TRowScale TKymoline::RowScale() const
+const TRowScale &TKymoline::RowScale() const
 {
-    return TRowScale(height() - 1, Min(), Max(), 0);
+    return rowScales_.Get(height() - 1, Min(), Max(), 0);
 }
 
 int TKymoline::ValueToY(int value) const

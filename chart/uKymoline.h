@@ -58,9 +58,10 @@ protected:
 
 private:
     long double TickSpacing() const;
-    TRowScale RowScale() const;
+    const TRowScale &RowScale() const;
 
     int hintValue_ = 0;
     bool appendValueToHint_ = false;
     TBitmap buffer_;
+    mutable TRowScaleCache rowScales_;
 };

@@ -3,6 +3,7 @@
 #include "Numerics.h"
 
 #include <climits>
+#include <optional>
 #include <vector>
 
 // Value -> pixel row: Max on row First, Min on row First + Span, each row
@@ -16,7 +17,7 @@ public:
     static constexpr long long TableLimit = 1024;
 
     TRowScale(int span, int min, int max, int first)
-        : span_(span), min_(min), first_(first), flat_(static_cast<long long>(max) == min)
+        : span_(span), min_(min), first_(first), flat_(static_cast<long long>(max) == min), key_{span, min, max, first}
     {
         if (!flat_)
             step_ = span_ / (static_cast<long long>(max) - min);
@@ -34,6 +35,11 @@ public:
         if (i >= 0 && i < static_cast<long long>(table_.size()))
             return table_[static_cast<std::size_t>(i)];
         return Compute(value);  // off the scale (stored before Min or Max changed)
+    }
+
+    bool Fits(int span, int min, int max, int first) const
+    {
+        return key_[0] == span && key_[1] == min && key_[2] == max && key_[3] == first;
     }
 
 private:
@@ -54,4 +60,20 @@ private:
     long long min_;
     int first_;
     bool flat_;
+    int key_[4];  // what it was built for
+};
+
+// The scale of the last picture, built again only when the height or the
+// range has changed since.
+class TRowScaleCache {
+public:
+    const TRowScale &Get(int span, int min, int max, int first)
+    {
+        if (!scale_ || !scale_->Fits(span, min, max, first))
+            scale_.emplace(span, min, max, first);
+        return *scale_;
+    }
+
+private:
+    std::optional<TRowScale> scale_;
 };

@@ -66,7 +66,7 @@ void TKymoline::DrawTraces()
     const int ts = TickSpacing();
     // A trace joins the newest HTickCount + 1 values, but never reaches past slot 1.
     const int segments = std::min(ticks, TChannelHistory::SlotCount - 1);
-    const TRowScale scale = RowScale();
+    const TRowScale &scale = RowScale();
     const TChannelHistory &history = History();
     for (int i = 0; i < history.ChannelCount(); ++i) {
         if (!history.Visible(i))
@@ -80,9 +80,9 @@ void TKymoline::DrawTraces()
 }
 
 // Max maps to row 1, Min to the bottom row.
-TRowScale TKymoline::RowScale() const
+const TRowScale &TKymoline::RowScale() const
 {
-    return TRowScale(height() - 2, Min(), Max(), 1);
+    return rowScales_.Get(height() - 2, Min(), Max(), 1);
 }
 
 int TKymoline::ValueToY(int value) const

@@ -28,8 +28,9 @@ protected:
     void ChannelToggled() override { Refresh(); }
 
 private:
-    TRowScale RowScale() const;
+    const TRowScale &RowScale() const;
     int TickSpacing() const { return width() / HTickCount(); }
 
     bool gridOnly_ = false;  // the paint under way shows background and grid only
+    mutable TRowScaleCache rowScales_;
 };
