@@ -1,5 +1,6 @@
 #include "uKLDemo.h"
 
+#include "Application.h"
 #include "Fonts.h"
 
 #include <QLabel>
@@ -21,9 +22,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(250);
-    connect(ui.CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
-    connect(ui.UpDown1, &TUpDown::clicked, this, &TForm1::UpDown1Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(ui.CheckBox1, &QCheckBox::toggled, this, Guarded([this] { CheckBox1Click(); }));
+    connect(ui.UpDown1, &TUpDown::clicked, this, Guarded([this](TUpDown::TUDBtnType button) { UpDown1Click(button); }));
+    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     Timer1->start();
 }
 

@@ -19,12 +19,27 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        ShowException(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowException(QStringLiteral("Unknown error"));
+        ShowCurrentException();
     }
     return false;
+}
+
+void TApplication::ShowCurrentException()
+{
+    QString message = QStringLiteral("Unknown error");
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    if (auto *app = qobject_cast<TApplication *>(QCoreApplication::instance())) {
+        app->ShowException(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok);
+    box.exec();
 }
 
 void TApplication::ShowException(const QString &message)

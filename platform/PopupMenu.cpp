@@ -1,5 +1,7 @@
 #include "PopupMenu.h"
 
+#include "Application.h"
+
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -52,12 +54,12 @@ public:
 
 TMenuItem::TMenuItem(QObject *owner) : QAction(owner)
 {
-    connect(this, &QAction::triggered, this, [this](bool checked) {
+    connect(this, &QAction::triggered, this, Guarded([this](bool checked) {
         if (isCheckable())
             setChecked(!checked);  // undo Qt's own flip
         if (OnClick)
             OnClick(this);
-    });
+    }));
 }
 
 TPopupMenu::TPopupMenu(QWidget *owner) : QMenu(owner) {}

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Application.h"
 #include "Fonts.h"
 
 #include <QLocale>
@@ -31,9 +32,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
-    connect(ui.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(ui.Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(ui.Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(ui.Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
     FormCreate();
 }
 

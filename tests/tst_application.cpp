@@ -8,49 +8,87 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// An object whose own event handling raises on its first event.
+class TFaultyObject : public QObject {
+public:
+    int Events = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (++Events == 1)
+            throw ERangeError(QStringLiteral("Point value out of range (101)"));
+        return true;
+    }
+};
+
+QString defaultTitle;  // the application object's title before any test set it
+
+}  // namespace
+
 class TestApplication : public QObject {
     Q_OBJECT
 
+    QString shownText_, shownTitle_;
+    QTimer closer_;
+
 private slots:
-    void titleComesFromTheProgramFile()
+    void init()
     {
-        auto *app = static_cast<TApplication *>(qApp);
-        QCOMPARE(app->Title(), QStringLiteral("Tst_application"));
-    }
-
-    void escapedErrorIsShownAndTheLoopGoesOn()
-    {
-        auto *app = static_cast<TApplication *>(qApp);
-        app->setTitle(QStringLiteral("TS"));
-        QPushButton button;
-        int clicks = 0;
-        connect(&button, &QPushButton::clicked, [&] {
-            if (++clicks == 1)
-                throw ERangeError(QStringLiteral("Channel index out of range (7)"));
-        });
-
-        QString shownText, shownTitle;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&] {
+        static_cast<TApplication *>(qApp)->setTitle(QStringLiteral("TS"));
+        shownText_.clear();
+        shownTitle_.clear();
+        // Reads and closes the message box once it shows.
+        connect(&closer_, &QTimer::timeout, this, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                shownText = box->text();
-                shownTitle = box->windowTitle();
+                shownText_ = box->text();
+                shownTitle_ = box->windowTitle();
                 box->accept();
             }
         });
-        closer.start(10);
+        closer_.start(10);
+    }
+    void cleanup()
+    {
+        closer_.stop();
+        closer_.disconnect();
+    }
 
+    void titleComesFromTheProgramFile() { QCOMPARE(defaultTitle, QStringLiteral("Tst_application")); }
+
+    void errorInASignalHandlerIsShownAndTheLoopGoesOn()
+    {
+        QPushButton button;
+        int clicks = 0;
+        QObject::connect(&button, &QPushButton::clicked, Guarded([&] {
+            if (++clicks == 1)
+                throw ERangeError(QStringLiteral("Channel index out of range (7)"));
+        }));
         QMetaObject::invokeMethod(&button, &QPushButton::click, Qt::QueuedConnection);
         QMetaObject::invokeMethod(&button, &QPushButton::click, Qt::QueuedConnection);
         QTRY_COMPARE(clicks, 2);
-        QCOMPARE(shownText, QStringLiteral("Channel index out of range (7)"));
-        QCOMPARE(shownTitle, QStringLiteral("TS"));
+        QCOMPARE(shownText_, QStringLiteral("Channel index out of range (7)"));
+        QCOMPARE(shownTitle_, QStringLiteral("TS"));
+    }
+
+    void errorInAnEventHandlerIsShownAndTheLoopGoesOn()
+    {
+        TFaultyObject object;
+        QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+        QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+        QTRY_COMPARE(object.Events, 2);
+        QCOMPARE(shownText_, QStringLiteral("Point value out of range (101)"));
     }
 };
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    defaultTitle = app.Title();
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }
