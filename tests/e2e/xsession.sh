@@ -34,7 +34,7 @@ x_launch() {
     "$@" &
     APP_PID=$!
     local tries
-    for tries in $(seq 100); do
+    for tries in $(seq "${X_LAUNCH_TRIES:-100}"); do  # tenths of a second
         WINDOW=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n1) && [ -n "$WINDOW" ] && break
         kill -0 "$APP_PID" 2>/dev/null || { echo "program exited before showing '$title'" >&2; return 1; }
         sleep 0.1

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs a program under valgrind's memcheck in a real X server for some ticks,
+# closes its window as a window manager would, and fails on any block that is
+# definitely lost where our own code made the allocation.
+# Usage: valgrind_e2e.sh PROGRAM TITLE XCLOSE OUTPUT_DIR [X Y to click after start]
+set -euo pipefail
+here=$(dirname "$0")
+. "$here/xsession.sh"
+program=$1 title=$2 xclose=$3 out=$4 click_x=${5:-} click_y=${6:-}
+mkdir -p "$out"
+name=$(basename "$program")
+rm -f "$out/valgrind-$name".*.log
+
+x_start
+X_LAUNCH_TRIES=600 x_launch "$title" valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
+    --num-callers=30 --log-file="$out/valgrind-$name.%p.log" "$program"
+[ -z "$click_x" ] || x_click "$click_x" "$click_y"
+sleep 8   # some ticks, at valgrind's pace
+"$xclose" "$WINDOW"
+for _ in $(seq 120); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.5
+done
+if kill -0 "$APP_PID" 2>/dev/null; then
+    echo "FAIL: the program did not end when its window was closed"
+    exit 1
+fi
+wait "$APP_PID" || { echo "FAIL: the program ended with an error"; exit 1; }
+log="$out/valgrind-$name.$APP_PID.log"
+grep -q "ERROR SUMMARY" "$log" || { echo "FAIL: valgrind wrote no summary"; exit 1; }
+grep -E "definitely lost:" "$log" || true
+
+# A loss record is ours when the first frame past the allocator lies in the
+# program itself rather than in a system library.
+ours=$(awk -v program="$program" '
+    / are definitely lost in loss record / { inrecord = 1; decided = 0; record = $0; next }
+    inrecord && /^==[0-9]+== *$/ { inrecord = 0; next }
+    inrecord && !decided && /(at|by) 0x/ {
+        record = record "\n" $0
+        if ($0 ~ /vgpreload|valgrind/) next
+        decided = 1
+        if (index($0, "(in " program ")") || $0 ~ /\((uKymoline|CustomKymoline|Canvas|Bitmap|GraphicControl|PopupMenu|HintHook|Application|UpDown|Colors|Unit1|uKLDemo|TrialEngine|main)\.(cpp|h):[0-9]+\)/)
+            print record "\n"
+    }' "$log")
+APP_PID=""
+if [ -n "$ours" ]; then
+    echo "FAIL: blocks lost by our code:"
+    echo "$ours"
+    exit 1
+fi
+echo "PASS"
