@@ -132,25 +132,13 @@ void TKymoline::DrawTraces()
     const int ticks = HTickCount();
     if (ticks == 0)
         return;
-    TCanvas &canvas = buffer_.Canvas();
     const long double t = TickSpacing();
     // A trace joins the newest HTickCount values, but never reaches past slot 1.
     const int segments = std::min(ticks - 1, TChannelHistory::SlotCount - 1);
-    // Column of the value k points back from the newest, the same for every channel.
     std::array<int, TChannelHistory::SlotCount> columns;
     for (int k = 0; k <= segments; ++k)
         columns[k] = TruncToInt((ticks - k) * t);
-    const TRowScale &scale = RowScale();
-    const TChannelHistory &history = History();
-    for (int i = 0; i < history.ChannelCount(); ++i) {
-        if (!history.Visible(i))
-            continue;
-        canvas.Pen = {ChannelColor(i), 1};
-        const TChannelHistory::TRow &row = history.Row(i);
-        canvas.MoveTo(columns[0], scale.Row(row.back()));
-        for (int k = 1; k <= segments; ++k)
-            canvas.LineTo(columns[k], scale.Row(row[row.size() - 1 - k]));
-    }
+    DrawChannelTraces(buffer_.Canvas(), std::span(columns).first(segments + 1), RowScale());
 }
 
 // Max maps to row 0, Min to the bottom row; there is no clipping.

@@ -58,6 +58,19 @@ TColor TCustomKymoline::ChannelColor(int index) const
     return PaletteColor(index);
 }
 
+void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const
+{
+    for (int i = 0; i < history_.ChannelCount(); ++i) {
+        if (!history_.Visible(i))
+            continue;
+        canvas.Pen = {ChannelColor(i), 1};
+        const TChannelHistory::TRow &row = history_.Row(i);
+        canvas.MoveTo(columns[0], scale.Row(row.back()));
+        for (std::size_t k = 1; k < columns.size(); ++k)
+            canvas.LineTo(columns[k], scale.Row(row[row.size() - 1 - k]));
+    }
+}
+
 void TCustomKymoline::MeasureChannelItem(TMenuItem *Sender, TCanvas &ACanvas, int &Width, int &)
 {
     Width = ACanvas.TextWidth(Sender->Caption()) + 10;

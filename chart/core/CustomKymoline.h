@@ -4,8 +4,10 @@
 #include "GraphicControl.h"
 #include "PopupMenu.h"
 #include "RangeError.h"
+#include "RowScale.h"
 
 #include <QtGlobal>
+#include <span>
 
 // What both editions of the strip chart share: the published scale and grid
 // properties, the channel histories, point intake and the channel menu. The
@@ -55,6 +57,9 @@ protected:
 
     // Colour of channel index's trace and menu caption.
     virtual TColor ChannelColor(int index) const;
+    // Draws every visible channel's trace with a 1-pixel pen: the value k
+    // points back from the newest lies at columns[k], for every k the span holds.
+    void DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const;
     // What the edition shows after a stored point, a written colour or grid
     // count (changed or not), a written tick count and a toggled channel.
     virtual void PointAdded() = 0;

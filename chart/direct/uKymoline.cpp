@@ -3,6 +3,7 @@
 #include "ChannelPalette.h"
 
 #include <algorithm>
+#include <array>
 
 TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner) {}
 
@@ -62,21 +63,13 @@ void TKymoline::DrawTraces()
     const int ticks = HTickCount();
     if (ticks == 0)
         return;
-    TCanvas &canvas = Canvas();
     const int ts = TickSpacing();
     // A trace joins the newest HTickCount + 1 values, but never reaches past slot 1.
     const int segments = std::min(ticks, TChannelHistory::SlotCount - 1);
-    const TRowScale &scale = RowScale();
-    const TChannelHistory &history = History();
-    for (int i = 0; i < history.ChannelCount(); ++i) {
-        if (!history.Visible(i))
-            continue;
-        canvas.Pen = {ChannelColor(i), 1};
-        const TChannelHistory::TRow &row = history.Row(i);
-        canvas.MoveTo(ticks * ts, scale.Row(row.back()));
-        for (int k = 1; k <= segments; ++k)
-            canvas.LineTo((ticks - k) * ts, scale.Row(row[row.size() - 1 - k]));
-    }
+    std::array<int, TChannelHistory::SlotCount> columns;
+    for (int k = 0; k <= segments; ++k)
+        columns[k] = (ticks - k) * ts;
+    DrawChannelTraces(Canvas(), std::span(columns).first(segments + 1), RowScale());
 }
 
 // Max maps to row 1, Min to the bottom row.
