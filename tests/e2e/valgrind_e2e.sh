@@ -17,12 +17,17 @@ X_LAUNCH_TRIES=600 x_launch "$title" valgrind --tool=memcheck --leak-check=full 
 [ -z "$click_x" ] || x_click "$click_x" "$click_y"
 sleep 8   # some ticks, at valgrind's pace
 "$xclose" "$WINDOW"
-for _ in $(seq 120); do
+# Under valgrind on a busy machine the leak check at exit can take a minute or more.
+for _ in $(seq 480); do
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.5
 done
 if kill -0 "$APP_PID" 2>/dev/null; then
-    echo "FAIL: the program did not end when its window was closed"
+    if xdotool search --name "^${title}\$" >/dev/null 2>&1; then
+        echo "FAIL: the window is still open after its close"
+    else
+        echo "FAIL: the program did not end after its window closed"
+    fi
     exit 1
 fi
 wait "$APP_PID" || { echo "FAIL: the program ended with an error"; exit 1; }
