@@ -16,13 +16,18 @@ X_LAUNCH_TRIES=600 x_launch "$title" valgrind --tool=memcheck --leak-check=full 
     --num-callers=30 --log-file="$out/valgrind-$name.%p.log" "$program"
 [ -z "$click_x" ] || x_click "$click_x" "$click_y"
 sleep 8   # some ticks, at valgrind's pace
-"$xclose" "$WINDOW"
-# Under valgrind on a busy machine the leak check at exit can take a minute or more.
-for _ in $(seq 480); do
-    kill -0 "$APP_PID" 2>/dev/null || break
+# Under valgrind on a busy machine the leak check at exit can take a minute or
+# more. A program still starting up may miss the first close; it is asked again
+# while its window stays open.
+running() { [ -d "/proc/$APP_PID" ] && ! grep -q '^State:.*Z' "/proc/$APP_PID/status" 2>/dev/null; }
+for tick in $(seq 0 479); do
+    running || break
+    if [ $((tick % 20)) -eq 0 ] && xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; then
+        "$xclose" "$WINDOW"
+    fi
     sleep 0.5
 done
-if kill -0 "$APP_PID" 2>/dev/null; then
+if running; then
     if xdotool search --name "^${title}\$" >/dev/null 2>&1; then
         echo "FAIL: the window is still open after its close"
     else
