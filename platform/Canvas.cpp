@@ -86,6 +86,20 @@ template <class Paint> void TCanvas::WithPainter(Paint &&paint)
     }
 }
 
+// Backgrounds are the bulk of every picture: on processors that have them,
+// 32-byte stores fill twice as much per instruction.
+__attribute__((target_clones("avx2", "default"))) static void
+FillRowsVectorised(std::uint32_t *row, std::int64_t stride, std::int64_t w, std::int64_t h, std::uint32_t rgb)
+{
+    for (; h > 0; --h, row += stride)
+        std::fill_n(row, w, rgb);
+}
+
+void TCanvas::FillRows(std::uint32_t *row, std::int64_t stride, std::int64_t w, std::int64_t h, std::uint32_t rgb)
+{
+    FillRowsVectorised(row, stride, w, h, rgb);
+}
+
 void TCanvas::FillRunWithPainter(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
 {
     if (painter_)

@@ -71,9 +71,9 @@ private:
                 *row = rgb;
             return;
         }
-        for (; h > 0; --h, row += pixelsPerLine_)
-            std::fill_n(row, w, std::uint32_t(rgb));
+        FillRows(row, pixelsPerLine_, w, h, rgb);
     }
+    static void FillRows(std::uint32_t *row, std::int64_t stride, std::int64_t w, std::int64_t h, std::uint32_t rgb);
     void FillRunWithPainter(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb);
     void WideLineTo(int x, int y);
     template <class Paint> void WithPainter(Paint &&paint);
