@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChannelHistory.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -78,3 +80,32 @@ inline int Wander(int step, int channel)
 }
 
 using TSignal = int (*)(int step, int channel);
+
+// A chart of either edition at the programs' settings (grid 10, ticks 50,
+// scale 0..100), shown, with a full history on every channel.
+template <class TChart> TChart *PreparedChart(QWidget *window, int channels, TSignal signal = Signal)
+{
+    auto *chart = new TChart(window);
+    chart->setHGridCount(10);
+    chart->setHTickCount(50);
+    chart->setMin(0);
+    chart->setMax(100);
+    chart->show();
+    for (int step = 0; step < TChannelHistory::SlotCount; ++step)
+        for (int i = 0; i < channels; ++i)
+            chart->AddPoint(i, signal(step, i), QStringLiteral("Channel"));
+    return chart;
+}
+
+// One point per iteration, to the channels in turn, each going on with its signal.
+template <class TChart> void PointCase(benchmark::State &state, int width, int height, TSignal signal)
+{
+    const int channels = int(state.range(0));
+    auto window = ShownWindow(width, height);
+    TChart *chart = PreparedChart<TChart>(window.get(), channels, signal);
+    int step = TChannelHistory::SlotCount * channels;
+    for (auto _ : state) {
+        chart->AddPoint(step % channels, signal(step / channels, step % channels), QStringLiteral("Channel"));
+        ++step;
+    }
+}

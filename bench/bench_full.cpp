@@ -17,33 +17,9 @@ namespace {
 
 constexpr int ChartWidth = 500, ChartHeight = 241;
 
-// Trisplit's chart with the given number of channels, each with a full history.
-struct TFullChart {
-    TKymoline *Chart;
-
-    TFullChart(QWidget *window, int channels, TSignal signal = Signal) : Chart(new TKymoline(window))
-    {
-        Chart->setHGridCount(10);
-        Chart->setHTickCount(50);
-        Chart->setMin(0);
-        Chart->setMax(100);
-        Chart->show();
-        for (int step = 0; step < TChannelHistory::SlotCount; ++step)
-            for (int i = 0; i < channels; ++i)
-                Chart->AddPoint(i, signal(step, i), QStringLiteral("Channel"));
-    }
-};
-
 void FullPoint(benchmark::State &state, TSignal signal)
 {
-    const int channels = int(state.range(0));
-    auto window = ShownWindow(ChartWidth, ChartHeight);
-    TFullChart chart(window.get(), channels, signal);
-    int step = TChannelHistory::SlotCount * channels;
-    for (auto _ : state) {
-        chart.Chart->AddPoint(step % channels, signal(step / channels, step % channels), QStringLiteral("Channel"));
-        ++step;
-    }
+    PointCase<TKymoline>(state, ChartWidth, ChartHeight, signal);
 }
 BENCHMARK_CAPTURE(FullPoint, signal, Signal)->Arg(1)->Arg(17)->Name("full/point")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullPoint, stress, Wander)->Arg(17)->Name("full/stress")->Unit(benchmark::kMicrosecond);
@@ -211,10 +187,10 @@ void BM_ChartMemory(benchmark::State &state)
         auto window = ShownWindow(ChartWidth, ChartHeight);
         QCoreApplication::processEvents();
         const size_t before = mallinfo2().uordblks;
-        TFullChart chart(window.get(), 17);
+        const TKymoline *chart = PreparedChart<TKymoline>(window.get(), 17);
         QCoreApplication::processEvents();
         const size_t held = mallinfo2().uordblks - before;
-        const size_t bitmap = size_t(chart.Chart->Buffer().Image().sizeInBytes());
+        const size_t bitmap = size_t(chart->Buffer().Image().sizeInBytes());
         state.counters["bytes"] = double(held - bitmap);
     }
 }
