@@ -144,7 +144,7 @@ void TKymoline::DrawTraces()
 // Max maps to row 0, Min to the bottom row; there is no clipping.
 const TRowScale &TKymoline::RowScale() const
 {
-    return rowScales_.Get(height() - 1, Min(), Max(), 0);
+    return ScaleRows(height() - 1, 0);
 }
 
 int TKymoline::ValueToY(int value) const

@@ -3,7 +3,6 @@
 #include "Bitmap.h"
 #include "CustomKymoline.h"
 #include "HintHook.h"
-#include "RowScale.h"
 
 #include <functional>
 
@@ -63,5 +62,4 @@ private:
     int hintValue_ = 0;
     bool appendValueToHint_ = false;
     TBitmap buffer_;
-    mutable TRowScaleCache rowScales_;
 };

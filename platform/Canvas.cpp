@@ -60,6 +60,7 @@ void TCanvas::Bind(QImage &image)
     Q_ASSERT(image.isNull() || image.format() == QImage::Format_RGB32);
     image_ = &image;
     painter_ = nullptr;
+    bits_ = nullptr;  // the old picture's pixels may be gone
     pixelsPerLine_ = image.bytesPerLine() / 4;
     clip_ = {0, 0, image.width() - 1, image.height() - 1};
     TouchImage();
@@ -120,17 +121,13 @@ void TCanvas::LineTo(int x, int y)
                                                               std::int64_t h) { FillRunWithPainter(rx, ry, w, h, rgb); });
         return;
     }
-    // Locals, not members: the compiler need not reload them after every store.
+    // Locals, not members: the compiler need not reload them after every pixel.
     std::uint32_t *const origin = bits_ + originY_ * pixelsPerLine_ + originX_;
     const std::int64_t stride = pixelsPerLine_;
     LineRaster::DrawPixels(
         from.x(), from.y(), x, y, clip_,
         [origin, stride, rgb](std::int64_t px, std::int64_t py) { origin[py * stride + px] = rgb; },
-        [origin, stride, rgb](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) {
-            std::uint32_t *row = origin + ry * stride + rx;
-            for (; h > 0; --h, row += stride)
-                std::fill_n(row, w, std::uint32_t(rgb));
-        });
+        [this, rgb](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) { FillRun(rx, ry, w, h, rgb); });
 }
 
 void TCanvas::WideLineTo(int x, int y)

@@ -7,7 +7,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <algorithm>
 
 class QImage;
 class QPainter;

@@ -60,6 +60,9 @@ protected:
     // Draws every visible channel's trace with a 1-pixel pen: the value k
     // points back from the newest lies at columns[k], for every k the span holds.
     void DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const;
+    // Max on row first, Min on row first + span, on the current scale; kept
+    // between pictures while height and range stay.
+    const TRowScale &ScaleRows(int span, int first) const { return rowScales_.Get(span, min_, max_, first); }
     // What the edition shows after a stored point, a written colour or grid
     // count (changed or not), a written tick count and a toggled channel.
     virtual void PointAdded() = 0;
@@ -84,4 +87,5 @@ private:
     int max_ = 10;
     TChannelHistory history_;
     TPopupMenu *channelMenu_ = nullptr;
+    mutable TRowScaleCache rowScales_;
 };

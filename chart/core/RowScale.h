@@ -16,16 +16,15 @@ class TRowScale {
 public:
     static constexpr long long TableLimit = 1024;
 
-    TRowScale(int span, int min, int max, int first)
-        : span_(span), min_(min), first_(first), flat_(static_cast<long long>(max) == min), key_{span, min, max, first}
+    TRowScale(int span, int min, int max, int first) : span_(span), min_(min), max_(max), first_(first)
     {
-        if (!flat_)
-            step_ = span_ / (static_cast<long long>(max) - min);
-        const long long values = static_cast<long long>(max) - min + 1;
+        if (!Flat())
+            step_ = static_cast<long double>(span_) / (static_cast<long long>(max_) - min_);
+        const long long values = static_cast<long long>(max_) - min_ + 1;
         if (values > 0 && values <= TableLimit) {
             table_.resize(static_cast<std::size_t>(values));
             for (long long i = 0; i < values; ++i)
-                table_[static_cast<std::size_t>(i)] = Compute(static_cast<int>(min + i));
+                table_[static_cast<std::size_t>(i)] = Compute(static_cast<int>(min_ + i));
         }
     }
 
@@ -39,28 +38,25 @@ public:
 
     bool Fits(int span, int min, int max, int first) const
     {
-        return key_[0] == span && key_[1] == min && key_[2] == max && key_[3] == first;
+        return span_ == span && min_ == min && max_ == max && first_ == first;
     }
 
 private:
+    bool Flat() const { return max_ == min_; }
+
     int Compute(int value) const
     {
         long double r = span_;
-        if (!flat_)
+        if (!Flat())
             r = span_ - step_ * (static_cast<long long>(value) - min_);
         const int row = TruncToInt(r);
         // A value far outside a narrowed scale saturates instead of wrapping.
         return first_ > 0 && row > INT_MAX - first_ ? INT_MAX : row + first_;
     }
 
-private:
-    std::vector<int> table_;
-    long double span_;
+    int span_, min_, max_, first_;
     long double step_ = 0;
-    long long min_;
-    int first_;
-    bool flat_;
-    int key_[4];  // what it was built for
+    std::vector<int> table_;
 };
 
 // The scale of the last picture, built again only when the height or the

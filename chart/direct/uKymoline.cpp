@@ -1,7 +1,5 @@
 #include "uKymoline.h"
 
-#include "ChannelPalette.h"
-
 #include <algorithm>
 #include <array>
 
@@ -75,7 +73,7 @@ void TKymoline::DrawTraces()
 // Max maps to row 1, Min to the bottom row.
 const TRowScale &TKymoline::RowScale() const
 {
-    return rowScales_.Get(height() - 2, Min(), Max(), 1);
+    return ScaleRows(height() - 2, 1);
 }
 
 int TKymoline::ValueToY(int value) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CustomKymoline.h"
-#include "RowScale.h"
 
 // Scrolling multi-channel strip chart, direct edition: it draws straight onto
 // its own area, with whole-pixel grid and tick spacing. A colour or grid-count
@@ -32,5 +31,4 @@ private:
     int TickSpacing() const { return width() / HTickCount(); }
 
     bool gridOnly_ = false;  // the paint under way shows background and grid only
-    mutable TRowScaleCache rowScales_;
 };
