@@ -86,26 +86,26 @@ void TKymoline::Paint()
     Canvas().Draw(0, 0, buffer_);
 }
 
-void TKymoline::DrawBackground()
-{
-    TCanvas &canvas = buffer_.Canvas();
-    canvas.Brush.Color = ColorBackground();
-    canvas.FillRect(QRect(0, 0, width(), height()));
-}
-
 long double TKymoline::TickSpacing() const
 {
     return static_cast<double>(static_cast<long double>(width()) / HTickCount());  // held as a double
 }
 
+// The background comes ruled with the HTickCount + 1 tick lines, from the
+// right edge to x = 0; then HGridCount lines from the top row to (about) the
+// bottom row, where a single line needs no spacing and lies on the top row.
 void TKymoline::DrawGrid()
 {
-    DrawBackground();
     TCanvas &canvas = buffer_.Canvas();
+    canvas.Brush.Color = ColorBackground();
     canvas.Pen = {ColorGrid(), 1};
+    std::array<int, 256> ticks;  // one per possible HTickCount + 1
+    const int tickLines = HTickCount() == 0 ? 0 : HTickCount() + 1;
+    const long double t = tickLines ? TickSpacing() : 0.0;
+    for (int j = 0; j < tickLines; ++j)
+        ticks[j] = TruncToInt(j * t);
+    canvas.FillRuled(QRect(0, 0, width(), height()), std::span(ticks).first(tickLines));
 
-    // HGridCount lines from the top row to (about) the bottom row; a single
-    // line needs no spacing and lies on the top row.
     const int lines = HGridCount();
     const long double s =
         lines > 1 ? static_cast<double>(static_cast<long double>(height() - 1) / (lines - 1)) : 0.0;
@@ -113,16 +113,6 @@ void TKymoline::DrawGrid()
         const int y = TruncToInt(i * s);
         canvas.MoveTo(0, y);
         canvas.LineTo(width(), y);
-    }
-
-    // HTickCount + 1 tick lines from the right edge to x = 0.
-    if (HTickCount() == 0)
-        return;
-    const long double t = TickSpacing();
-    for (int j = HTickCount(); j >= 0; --j) {
-        const int x = TruncToInt(j * t);
-        canvas.MoveTo(x, 0);
-        canvas.LineTo(x, height());
     }
 }
 

@@ -43,7 +43,6 @@ public:
 
 protected:
     void Paint() override;
-    void DrawBackground();
     void DrawGrid();
     void DrawTraces();
 

@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 TCanvas::TCanvas(QPainter &painter, const QRect &bounds) : painter_(&painter)
@@ -160,6 +161,36 @@ void TCanvas::FillRect(const QRect &rect)
     }
     image_->fill(rgb);  // Qt's own fill is the fastest way to clear a whole picture
     bits_ = reinterpret_cast<std::uint32_t *>(image_->bits());
+}
+
+void TCanvas::FillRuled(const QRect &rect, std::span<const int> columns)
+{
+    const std::int64_t left = std::max<std::int64_t>(rect.left(), clip_.Left);
+    const std::int64_t top = std::max<std::int64_t>(rect.top(), clip_.Top);
+    const std::int64_t right = std::min<std::int64_t>(rect.right(), clip_.Right);
+    const std::int64_t bottom = std::min<std::int64_t>(rect.bottom(), clip_.Bottom);
+    if (left > right || top > bottom)
+        return;
+    TouchImage();
+    const QRgb background = ColorToRgb(Brush.Color) | 0xFF000000u;
+    const QRgb rule = ColorToRgb(Pen.Color) | 0xFF000000u;
+    const std::int64_t w = right - left + 1, h = bottom - top + 1;
+    if (!bits_) {
+        FillRunWithPainter(left, top, w, h, background);
+        for (const int x : columns)
+            if (x >= left && x <= right)
+                FillRunWithPainter(x, top, 1, h, rule);
+        return;
+    }
+    // The first row is filled and ruled; every other row is a copy of it.
+    std::uint32_t *const first = bits_ + (top + originY_) * pixelsPerLine_ + (left + originX_);
+    FillRows(first, pixelsPerLine_, w, 1, background);
+    for (const int x : columns)
+        if (x >= left && x <= right)
+            first[x - left] = rule;
+    std::uint32_t *row = first;
+    for (std::int64_t y = 1; y < h; ++y)
+        std::memcpy(row += pixelsPerLine_, first, std::size_t(w) * sizeof *first);
 }
 
 void TCanvas::TextOut(int x, int y, const QString &text)

@@ -1,9 +1,46 @@
 // A bitmap's canvas draws into the bitmap's current picture, and never into a
-// copy of the picture handed out before.
+// copy of the picture handed out before; a ruled fill draws the pixels of a
+// fill and its lines on every kind of surface.
 #include "Bitmap.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTest>
+#include <functional>
+#include <vector>
+
+namespace {
+
+enum class TSurface { Bitmap, RasterPainter, ClippedPainter };
+
+// A 30 x 20 picture drawn by draw on a canvas of the given kind. The clipped
+// painter leaves out a notch, so the canvas has to go through the painter.
+QImage Drawn(TSurface surface, const std::function<void(TCanvas &)> &draw)
+{
+    constexpr int W = 30, H = 20;
+    if (surface == TSurface::Bitmap) {
+        TBitmap bitmap;
+        bitmap.SetSize(W, H);
+        bitmap.Canvas().Brush.Color = clBlack;
+        bitmap.Canvas().FillRect(QRect(0, 0, W, H));
+        draw(bitmap.Canvas());
+        return bitmap.Image();
+    }
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    if (surface == TSurface::ClippedPainter)
+        painter.setClipRegion(QRegion(0, 0, W, H) - QRegion(10, 5, 4, 3));
+    TCanvas canvas(painter, QRect(0, 0, W, H));
+    draw(canvas);
+    painter.end();
+    return image;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TSurface)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 class TestCanvas : public QObject {
     Q_OBJECT
@@ -50,6 +87,54 @@ private slots:
         canvas.LineTo(20, 5);
         QCOMPARE(copy.pixel(3, 5), ColorToRgb(clBlack) | 0xFF000000u);
         QCOMPARE(bitmap.Image().pixel(3, 5), ColorToRgb(clLime) | 0xFF000000u);
+    }
+
+    void ruledFillIsAFillWithItsLines_data()
+    {
+        QTest::addColumn<TSurface>("surface");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<std::vector<int>>("columns");
+        const std::vector<int> ticks{0, 8, 16, 24, 29};
+        for (const auto &[name, surface] : {std::pair{"bitmap", TSurface::Bitmap},
+                                            std::pair{"raster painter", TSurface::RasterPainter},
+                                            std::pair{"clipped painter", TSurface::ClippedPainter}}) {
+            const auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s, %s", name, what) << surface; };
+            row("whole surface") << QRect(0, 0, 30, 20) << ticks;
+            row("no columns") << QRect(0, 0, 30, 20) << std::vector<int>{};
+            row("columns outside the rect") << QRect(5, 3, 12, 9) << std::vector<int>{-4, 4, 5, 16, 17, 40};
+            row("rect past every edge") << QRect(-7, -3, 50, 40) << std::vector<int>{-1, 0, 13, 13, 29, 30};
+            row("one row") << QRect(2, 19, 20, 1) << ticks;
+            row("empty rect") << QRect(2, 4, 0, 6) << ticks;
+        }
+    }
+    void ruledFillIsAFillWithItsLines()
+    {
+        QFETCH(TSurface, surface);
+        QFETCH(QRect, rect);
+        QFETCH(std::vector<int>, columns);
+        const auto prepare = [](TCanvas &canvas) {
+            canvas.Brush.Color = clNavy;
+            canvas.Pen = {clYellow, 1};
+            canvas.MoveTo(3, 4);
+        };
+        const QImage expected = Drawn(surface, [&](TCanvas &canvas) {
+            prepare(canvas);
+            canvas.FillRect(rect);
+            for (const int x : columns) {
+                if (x < rect.left() || x > rect.right())
+                    continue;
+                canvas.MoveTo(x, rect.top());
+                canvas.LineTo(x, rect.bottom() + 1);
+            }
+        });
+        QPoint penAfter;
+        const QImage ruled = Drawn(surface, [&](TCanvas &canvas) {
+            prepare(canvas);
+            canvas.FillRuled(rect, columns);
+            penAfter = canvas.PenPos();
+        });
+        QCOMPARE(ruled, expected);
+        QCOMPARE(penAfter, QPoint(3, 4));
     }
 };
 

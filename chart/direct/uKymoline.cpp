@@ -23,35 +23,25 @@ void TKymoline::Paint()
         DrawTraces();
 }
 
-void TKymoline::DrawBackground()
+// The background comes ruled with the HTickCount tick lines, the last at
+// x = 0 and none on the right edge; then HGridCount - 1 inner lines at
+// whole-pixel spacing.
+void TKymoline::DrawGrid()
 {
     TCanvas &canvas = Canvas();
     canvas.Brush.Color = ColorBackground();
-    canvas.FillRect(QRect(0, 0, width(), height()));
-}
-
-void TKymoline::DrawGrid()
-{
-    DrawBackground();
-    TCanvas &canvas = Canvas();
     canvas.Pen = {ColorGrid(), 1};
+    std::array<int, 256> ticks;  // one per possible HTickCount
+    for (int j = 0; j < HTickCount(); ++j)
+        ticks[j] = j * TickSpacing();
+    canvas.FillRuled(QRect(0, 0, width(), height()), std::span(ticks).first(HTickCount()));
 
-    // HGridCount - 1 inner lines at whole-pixel spacing.
     if (HGridCount() > 0) {
         const int gs = height() / HGridCount();
         for (int b = 1; b < HGridCount(); ++b) {
             canvas.MoveTo(0, b * gs);
             canvas.LineTo(width(), b * gs);
         }
-    }
-
-    // HTickCount tick lines, the last at x = 0; none on the right edge.
-    if (HTickCount() == 0)
-        return;
-    const int ts = TickSpacing();
-    for (int j = HTickCount() - 1; j >= 0; --j) {
-        canvas.MoveTo(j * ts, 0);
-        canvas.LineTo(j * ts, height());
     }
 }
 

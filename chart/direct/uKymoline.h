@@ -17,7 +17,6 @@ public:
 
 protected:
     void Paint() override;
-    void DrawBackground();
     void DrawGrid();
     void DrawTraces();
 
