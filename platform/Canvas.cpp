@@ -122,12 +122,8 @@ void TCanvas::LineTo(int x, int y)
                                                               std::int64_t h) { FillRunWithPainter(rx, ry, w, h, rgb); });
         return;
     }
-    // Locals, not members: the compiler need not reload them after every pixel.
-    std::uint32_t *const origin = bits_ + originY_ * pixelsPerLine_ + originX_;
-    const std::int64_t stride = pixelsPerLine_;
     LineRaster::DrawPixels(
-        from.x(), from.y(), x, y, clip_,
-        [origin, stride, rgb](std::int64_t px, std::int64_t py) { origin[py * stride + px] = rgb; },
+        from.x(), from.y(), x, y, clip_, bits_ + originY_ * pixelsPerLine_ + originX_, pixelsPerLine_, rgb,
         [this, rgb](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) { FillRun(rx, ry, w, h, rgb); });
 }
 

@@ -9,8 +9,8 @@
 // vertex twice. Draw hands the pixels to `run(x, y, w, h)` as horizontal runs
 // (x-major lines) or single pixels / vertical runs (y-major lines), already
 // clipped to the inclusive rectangle [left, right] x [top, bottom]; for a
-// surface whose pixels can be written directly, DrawPixels hands over the same
-// pixels one by one.
+// surface whose pixels can be written directly, DrawPixels writes the same
+// pixels itself.
 //
 // The loop only visits the part of the line that lies inside the clip range
 // of its major axis, so end points far outside the surface cost nothing extra
@@ -50,13 +50,15 @@ struct TMinorStepper {
     }
     // Without a branch: whether the offset moves is as good as random, and a
     // mispredicted jump would cost more than the arithmetic.
-    void Step()
+    // Returns whether the offset moved.
+    bool Step()
     {
         Remainder += TwiceMinor;
         const std::int64_t wrapped = Remainder - TwiceMajor;
         const bool carry = wrapped >= 0;
         Remainder = carry ? wrapped : Remainder;
         Offset += carry;
+        return carry;
     }
 };
 
@@ -132,12 +134,14 @@ void Draw(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, co
     }
 }
 
-// The pixels of Draw, one at a time: plot(x, y). Axis-parallel lines still go
-// to run as one run. With no runs to gather, the loop over a sloped line has
-// no data-dependent branch.
-template <class Plot, class Run>
+// The pixels of Draw written straight into 32-bit pixels, where pixel (x, y)
+// is origin[y * stride + x]. Axis-parallel lines still go to run as one run.
+// A sloped line that stays inside the clip on its minor axis (the usual case)
+// moves a pointer one pixel per step, and one row or column more when the
+// minor offset moves, with no data-dependent branch.
+template <class Run>
 void DrawPixels(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, const TClipRect &clip,
-                Plot &&plot, Run &&run)
+                std::uint32_t *origin, std::int64_t stride, std::uint32_t value, Run &&run)
 {
     if (x0 == x1 || y0 == y1) {
         Draw(x0, y0, x1, y1, clip, run);
@@ -147,25 +151,38 @@ void DrawPixels(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t 
         return;
     const std::int64_t adx = std::llabs(x1 - x0), ady = std::llabs(y1 - y0);
     const int sx = x1 < x0 ? -1 : 1, sy = y1 < y0 ? -1 : 1;
+    // Major axis: x for a shallow line, y for a steep one.
+    const bool xMajor = adx >= ady;
+    const std::int64_t major = xMajor ? adx : ady, minorLength = xMajor ? ady : adx;
+    const std::int64_t majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
+    const int majorSign = xMajor ? sx : sy, minorSign = xMajor ? sy : sx;
+    const std::int64_t minorLo = xMajor ? clip.Top : clip.Left, minorHi = xMajor ? clip.Bottom : clip.Right;
     std::int64_t first = 0, last = 0;
-    if (adx >= ady) {
-        if (!StepRange(x0, sx, adx, clip.Left, clip.Right, first, last))
-            return;
-        TMinorStepper minor(adx, ady, first);
-        for (std::int64_t i = first; i <= last; ++i, minor.Step()) {
-            const std::int64_t y = y0 + sy * minor.Offset;
-            if (y >= clip.Top && y <= clip.Bottom)
-                plot(x0 + sx * i, y);
+    if (!StepRange(majorStart, majorSign, major, xMajor ? clip.Left : clip.Top, xMajor ? clip.Right : clip.Bottom,
+                   first, last))
+        return;
+    TMinorStepper minor(major, minorLength, first);
+    const auto address = [&](std::int64_t step, std::int64_t minorAt) {
+        const std::int64_t majorAt = majorStart + majorSign * step;
+        return xMajor ? minorAt * stride + majorAt : majorAt * stride + minorAt;
+    };
+
+    const std::int64_t minorEnd = minorStart + minorSign * minorLength;
+    if (std::min(minorStart, minorEnd) >= minorLo && std::max(minorStart, minorEnd) <= minorHi) {
+        const std::int64_t majorStep = xMajor ? sx : sy * stride, minorStep = xMajor ? sy * stride : sx;
+        std::uint32_t *pixel = origin + address(first, minorStart + minorSign * minor.Offset);
+        for (std::int64_t i = first;;) {
+            *pixel = value;
+            if (++i > last)
+                break;
+            pixel += majorStep + (minor.Step() ? minorStep : 0);
         }
-    } else {
-        if (!StepRange(y0, sy, ady, clip.Top, clip.Bottom, first, last))
-            return;
-        TMinorStepper minor(ady, adx, first);
-        for (std::int64_t i = first; i <= last; ++i, minor.Step()) {
-            const std::int64_t x = x0 + sx * minor.Offset;
-            if (x >= clip.Left && x <= clip.Right)
-                plot(x, y0 + sy * i);
-        }
+        return;
+    }
+    for (std::int64_t i = first; i <= last; ++i, minor.Step()) {
+        const std::int64_t minorAt = minorStart + minorSign * minor.Offset;
+        if (minorAt >= minorLo && minorAt <= minorHi)
+            origin[address(i, minorAt)] = value;
     }
 }
 

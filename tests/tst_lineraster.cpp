@@ -3,27 +3,36 @@
 #include <QTest>
 #include <set>
 #include <utility>
+#include <vector>
 
 using TPixels = std::set<std::pair<long long, long long>>;
 
 namespace {
 
-// The line as runs and as single pixels; both ways must give the same pixels.
+// The line as runs, and as pixels written into a picture of the clip
+// rectangle (which starts at 0, 0); both ways must give the same pixels.
 TPixels Rasterize(long long x0, long long y0, long long x1, long long y1, const TClipRect &clip)
 {
-    TPixels runs, pixels;
-    auto addRun = [](TPixels &to) {
-        return [&to](long long x, long long y, long long w, long long h) {
-            for (long long j = 0; j < h; ++j)
-                for (long long i = 0; i < w; ++i)
-                    QVERIFY2(to.insert({x + i, y + j}).second, "pixel painted twice");
-        };
-    };
-    LineRaster::Draw(x0, y0, x1, y1, clip, addRun(runs));
-    LineRaster::DrawPixels(
-        x0, y0, x1, y1, clip,
-        [&](long long x, long long y) { QVERIFY2(pixels.insert({x, y}).second, "pixel plotted twice"); },
-        addRun(pixels));
+    TPixels runs;
+    LineRaster::Draw(x0, y0, x1, y1, clip, [&runs](long long x, long long y, long long w, long long h) {
+        for (long long j = 0; j < h; ++j)
+            for (long long i = 0; i < w; ++i)
+                QVERIFY2(runs.insert({x + i, y + j}).second, "pixel painted twice");
+    });
+
+    Q_ASSERT(clip.Left == 0 && clip.Top == 0);
+    const long long stride = clip.Right + 1;
+    std::vector<std::uint32_t> picture(stride * (clip.Bottom + 1));
+    LineRaster::DrawPixels(x0, y0, x1, y1, clip, picture.data(), stride, 1,
+                           [&](long long x, long long y, long long w, long long h) {
+                               for (long long j = 0; j < h; ++j)
+                                   for (long long i = 0; i < w; ++i)
+                                       picture[(y + j) * stride + x + i] = 1;
+                           });
+    TPixels pixels;
+    for (std::size_t k = 0; k < picture.size(); ++k)
+        if (picture[k])
+            pixels.insert({k % stride, k / stride});
     [&] { QCOMPARE(pixels, runs); }();
     return runs;
 }
