@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -72,10 +73,12 @@ double Us(const char *name)
     return medians.value(QString::fromLatin1(name)).Micros;
 }
 
-void Row(const QString &what, double micros, const QString &ratio, bool met, const QString &target)
+// A row without a target has nothing to meet.
+void Row(const QString &what, double micros, const QString &ratio, const QString &target = QStringLiteral("—"),
+         std::optional<bool> met = {})
 {
     std::printf("| %s | %s | %s | %s | %s |\n", qPrintable(what), qPrintable(QString::number(micros, 'f', 2)),
-                qPrintable(ratio), qPrintable(target), met ? "yes" : "**no**");
+                qPrintable(ratio), qPrintable(target), !met ? "—" : *met ? "yes" : "**no**");
 }
 
 QString Times(double ratio)
@@ -99,37 +102,51 @@ int main(int argc, char **argv)
     std::printf("| Case | Median µs | Ratio | Target | Met |\n|---|---|---|---|---|\n");
     const double floor = Us("full/floor"), one = Us("full/point/1"), all = Us("full/point/17");
     const double directFloor = Us("direct/floor"), direct = Us("direct/point/4");
-    Row("Floor: fill 500×241 and copy it to the screen", floor, "1.0×", true, "—");
-    Row("Full edition, one point, 1 channel", one, Times(one / floor) + " floor", one <= 2 * floor, "≤ 2× floor");
-    Row("Full edition, one point, 17 channels", all, Times(all / floor) + " floor", all <= 3 * floor, "≤ 3× floor");
+    Row("Floor: fill 500×241 and copy it to the screen", floor, "1.0×");
+    Row("Full edition, one point, 1 channel", one, Times(one / floor) + " floor", "≤ 2× floor", one <= 2 * floor);
+    Row("Full edition, one point, 17 channels", all, Times(all / floor) + " floor", "≤ 3× floor", all <= 3 * floor);
     const double stress = Us("full/stress/17");
-    Row("Full edition, 17 channels, steep stress signal", stress, Times(stress / floor) + " floor", true, "—");
-    Row("Floor: fill 400×181 and copy it to the screen", directFloor, "1.0×", true, "—");
-    Row("Direct edition, one point, 4 channels", direct, Times(direct / directFloor) + " floor",
-        direct <= 2 * directFloor, "≤ 2× floor");
+    Row("Full edition, 17 channels, steep stress signal", stress, Times(stress / floor) + " floor");
+    Row("Floor: fill 400×181 and copy it to the screen", directFloor, "1.0×");
+    Row("Direct edition, one point, 4 channels", direct, Times(direct / directFloor) + " floor", "≤ 2× floor",
+        direct <= 2 * directFloor);
     const double directStress = Us("direct/stress/4");
-    Row("Direct edition, 4 channels, steep stress signal", directStress, Times(directStress / directFloor) + " floor",
-        true, "—");
+    Row("Direct edition, 4 channels, steep stress signal", directStress,
+        Times(directStress / directFloor) + " floor");
     const struct {
         const char *name, *label;
         double least;
     } peers[] = {{"peer/qtcharts", "Qt Charts (series replaced)", 20},
                  {"peer/qtcharts-append", "Qt Charts (append, remove, scroll)", 20},
                  {"peer/qcustomplot", "QCustomPlot", 3}};
+    QStringList unreachable;
     for (const auto &peer : peers)
         for (const auto &[channels, ours] : {std::pair{1, one}, std::pair{17, all}}) {
             const double theirs = medians.value(QStringLiteral("%1/%2").arg(peer.name).arg(channels)).Micros;
             Row(QStringLiteral("%1, one point, %2 channel%3").arg(peer.label).arg(channels).arg(channels > 1 ? "s" : ""),
-                theirs, Times(theirs / ours) + " ours", theirs >= peer.least * ours,
-                QStringLiteral("≥ %1× ours").arg(peer.least));
+                theirs, Times(theirs / ours) + " ours", QStringLiteral("≥ %1× ours").arg(peer.least),
+                theirs >= peer.least * ours);
+            if (theirs < peer.least * floor)
+                unreachable << QStringLiteral("%1 with %2 channel%3 needs ours at %4 µs or less, below the floor "
+                                              "itself (%5 µs).")
+                                   .arg(peer.label)
+                                   .arg(channels)
+                                   .arg(channels > 1 ? "s" : "")
+                                   .arg(theirs / peer.least, 0, 'f', 1)
+                                   .arg(floor, 0, 'f', 1);
         }
     const double batch = Us("engine/batch"), baseline = Us("engine/baseline");
     Row("Trial batch (1000 trials, reseed included)", batch, Times(baseline / batch) + " faster than baseline",
-        batch <= 5 && baseline >= 5 * batch, "≤ 5 µs, ≥ 5× baseline");
-    Row("Baseline batch (mt19937 from random_device)", baseline, "—", true, "—");
+        "≤ 5 µs, ≥ 5× baseline", batch <= 5 && baseline >= 5 * batch);
+    Row("Baseline batch (mt19937 from random_device)", baseline, "—");
     const double tick = Us("stickbreak/tick");
     Row("Whole Trisplit tick (batch, point, labels)", tick,
-        QString::number(100 * tick / 200000, 'f', 3) + " % of 200 ms", tick < 2000, "< 1 % of 200 ms");
+        QString::number(100 * tick / 200000, 'f', 3) + " % of 200 ms", "< 1 % of 200 ms", tick < 2000);
+    // A target that would need a frame faster than the floor is out of reach for any buffered chart.
+    for (const QString &line : unreachable)
+        std::printf("\nOut of reach: %s", qPrintable(line));
+    if (!unreachable.isEmpty())
+        std::printf("\n");
     std::printf("\nMemory: a chart with 17 channels holds %.0f bytes besides its off-screen bitmap",
                 medians.value(QStringLiteral("full/memory")).Bytes);
     if (rssKb > 0)
