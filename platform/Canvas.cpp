@@ -139,12 +139,15 @@ void TCanvas::WideLineTo(int x, int y)
     });
 }
 
+TClipRect TCanvas::Clipped(const QRect &rect) const
+{
+    return {std::max<std::int64_t>(rect.left(), clip_.Left), std::max<std::int64_t>(rect.top(), clip_.Top),
+            std::min<std::int64_t>(rect.right(), clip_.Right), std::min<std::int64_t>(rect.bottom(), clip_.Bottom)};
+}
+
 void TCanvas::FillRect(const QRect &rect)
 {
-    const std::int64_t left = std::max<std::int64_t>(rect.left(), clip_.Left);
-    const std::int64_t top = std::max<std::int64_t>(rect.top(), clip_.Top);
-    const std::int64_t right = std::min<std::int64_t>(rect.right(), clip_.Right);
-    const std::int64_t bottom = std::min<std::int64_t>(rect.bottom(), clip_.Bottom);
+    const auto [left, top, right, bottom] = Clipped(rect);
     if (left > right || top > bottom)
         return;
     TouchImage();
@@ -161,10 +164,7 @@ void TCanvas::FillRect(const QRect &rect)
 
 void TCanvas::FillRuled(const QRect &rect, std::span<const int> columns)
 {
-    const std::int64_t left = std::max<std::int64_t>(rect.left(), clip_.Left);
-    const std::int64_t top = std::max<std::int64_t>(rect.top(), clip_.Top);
-    const std::int64_t right = std::min<std::int64_t>(rect.right(), clip_.Right);
-    const std::int64_t bottom = std::min<std::int64_t>(rect.bottom(), clip_.Bottom);
+    const auto [left, top, right, bottom] = Clipped(rect);
     if (left > right || top > bottom)
         return;
     TouchImage();

@@ -64,6 +64,7 @@ public:
 private:
     void BindRasterTarget(const QRect &bounds);
     void TouchImage();
+    TClipRect Clipped(const QRect &rect) const;  // rect within the surface
     void FillRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
     {
         if (!bits_) {

@@ -95,10 +95,16 @@ private slots:
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<std::vector<int>>("columns");
         const std::vector<int> ticks{0, 8, 16, 24, 29};
-        for (const auto &[name, surface] : {std::pair{"bitmap", TSurface::Bitmap},
-                                            std::pair{"raster painter", TSurface::RasterPainter},
-                                            std::pair{"clipped painter", TSurface::ClippedPainter}}) {
-            const auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s, %s", name, what) << surface; };
+        const struct {
+            const char *name;
+            TSurface surface;
+        } surfaces[] = {{"bitmap", TSurface::Bitmap},
+                        {"raster painter", TSurface::RasterPainter},
+                        {"clipped painter", TSurface::ClippedPainter}};
+        for (const auto &on : surfaces) {
+            const auto row = [&on](const char *what) -> QTestData & {
+                return QTest::addRow("%s, %s", on.name, what) << on.surface;
+            };
             row("whole surface") << QRect(0, 0, 30, 20) << ticks;
             row("no columns") << QRect(0, 0, 30, 20) << std::vector<int>{};
             row("columns outside the rect") << QRect(5, 3, 12, 9) << std::vector<int>{-4, 4, 5, 16, 17, 40};
