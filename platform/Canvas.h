@@ -52,9 +52,9 @@ public:
     void LineTo(int x, int y);
     void FillRect(const QRect &rect);
     // FillRect, ruled with a 1-pixel line of the pen colour down each of the
-    // columns (those outside rect are left out), the pixels LineTo would draw
-    // after the fill; the pen position stays. Ruled row by row, the picture is written in one
-    // pass instead of once more for every column.
+    // columns (those outside rect are left out): the pixels LineTo would draw
+    // after the fill. The pen position stays. Ruled row by row, the picture
+    // is written in one pass instead of once more for every column.
     void FillRuled(const QRect &rect, std::span<const int> columns);
     // Text with its top-left corner at (x, y), on the brush colour.
     void TextOut(int x, int y, const QString &text);

@@ -48,9 +48,9 @@ struct TMinorStepper {
         Offset = static_cast<std::int64_t>(numerator / TwiceMajor);
         Remainder = static_cast<std::int64_t>(numerator % TwiceMajor);
     }
-    // Without a branch: whether the offset moves is as good as random, and a
-    // mispredicted jump would cost more than the arithmetic.
-    // Returns whether the offset moved.
+    // Returns whether the offset moved. Without a branch: whether it moves is
+    // as good as random, and a mispredicted jump would cost more than the
+    // arithmetic.
     bool Step()
     {
         Remainder += TwiceMinor;
