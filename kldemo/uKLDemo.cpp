@@ -41,23 +41,28 @@ void TForm1::UpDown1Click(TUpDown::TUDBtnType)
     Timer1->setInterval(ui.UpDown1->Position());
 }
 
+std::array<QSlider *, 4> TForm1::TrackBars() const
+{
+    return {ui.TrackBar1, ui.TrackBar2, ui.TrackBar3, ui.TrackBar4};
+}
+
 void TForm1::Panel2Resize()
 {
-    for (QSlider *bar : {ui.TrackBar1, ui.TrackBar2, ui.TrackBar3, ui.TrackBar4})
+    for (QSlider *bar : TrackBars())
         bar->resize(bar->width(), ui.Panel2->height() - 33);
 }
 
 void TForm1::Timer1Timer()
 {
+    const std::array<QSlider *, 4> bars = TrackBars();
     if (ui.CheckBox2->isChecked()) {
         std::uniform_int_distribution<int> position(1, 100);
-        for (QSlider *bar : {ui.TrackBar1, ui.TrackBar2, ui.TrackBar3, ui.TrackBar4})
+        for (QSlider *bar : bars)
             bar->setValue(position(random_));
     }
-    ui.Kymoline1->AddPoint(0, 100 - ui.TrackBar1->value(), QStringLiteral("Track Bar 1"));
-    ui.Kymoline1->AddPoint(1, 100 - ui.TrackBar2->value(), QStringLiteral("Track Bar 2"));
-    ui.Kymoline1->AddPoint(2, 100 - ui.TrackBar3->value(), QStringLiteral("Track Bar 3"));
-    ui.Kymoline1->AddPoint(3, 100 - ui.TrackBar4->value(), QStringLiteral("Track Bar 4"));
+    // Track bar i + 1 is channel i.
+    for (int i = 0; i < int(bars.size()); ++i)
+        ui.Kymoline1->AddPoint(i, 100 - bars[i]->value(), QStringLiteral("Track Bar %1").arg(i + 1));
 }
 
 // Panel3 keeps to the right edge inside Panel1's bevel.

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <random>
 
 // The demo's window: on every tick of Timer1 the four track bars are fed as
@@ -30,6 +31,7 @@ protected:
 
 private:
     void AlignPanel3();
+    std::array<QSlider *, 4> TrackBars() const;
 
     // Never reseeded: every run moves the thumbs through the same sequence.
     std::mt19937 random_;

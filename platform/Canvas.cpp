@@ -116,7 +116,7 @@ void TCanvas::LineTo(int x, int y)
     }
     TouchImage();
     const QPoint from = std::exchange(penPos_, QPoint(x, y));
-    const QRgb rgb = ColorToRgb(Pen.Color) | 0xFF000000u;  // opaque in every 32-bit format
+    const QRgb rgb = ColorToRgb(Pen.Color);
     if (!bits_) {
         LineRaster::Draw(from.x(), from.y(), x, y, clip_, [&](std::int64_t rx, std::int64_t ry, std::int64_t w,
                                                               std::int64_t h) { FillRunWithPainter(rx, ry, w, h, rgb); });
@@ -151,7 +151,7 @@ void TCanvas::FillRect(const QRect &rect)
     if (left > right || top > bottom)
         return;
     TouchImage();
-    const QRgb rgb = ColorToRgb(Brush.Color) | 0xFF000000u;
+    const QRgb rgb = ColorToRgb(Brush.Color);
     const bool wholeImage =
         image_ && left == 0 && top == 0 && right == image_->width() - 1 && bottom == image_->height() - 1;
     if (!wholeImage) {
@@ -168,8 +168,8 @@ void TCanvas::FillRuled(const QRect &rect, std::span<const int> columns)
     if (left > right || top > bottom)
         return;
     TouchImage();
-    const QRgb background = ColorToRgb(Brush.Color) | 0xFF000000u;
-    const QRgb rule = ColorToRgb(Pen.Color) | 0xFF000000u;
+    const QRgb background = ColorToRgb(Brush.Color);
+    const QRgb rule = ColorToRgb(Pen.Color);
     const std::int64_t w = right - left + 1, h = bottom - top + 1;
     if (!bits_) {
         FillRunWithPainter(left, top, w, h, background);

@@ -38,11 +38,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     FormCreate();
 }
 
+// Idle, as after Stop, with a fresh run.
 void TForm1::FormCreate()
 {
-    Timer1->stop();
-    ui.Button1->setEnabled(true);
-    ui.Button2->setEnabled(false);
+    Button2Click();
     engine_.Reset();
 }
 

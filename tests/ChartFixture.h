@@ -65,14 +65,9 @@ struct TChartWindow {
     }
 };
 
-inline QRgb Rgb(TColor color)
-{
-    return ColorToRgb(color) | 0xFF000000u;
-}
-
 inline bool IsColor(const QImage &image, int x, int y, TColor color)
 {
-    return image.pixel(x, y) == Rgb(color);
+    return image.pixel(x, y) == ColorToRgb(color);
 }
 
 // Rows (columns) of a column (row) that have the given colour.

@@ -59,8 +59,8 @@ private slots:
         bitmap.Canvas().MoveTo(5, 20);
         bitmap.Canvas().LineTo(35, 20);
         QCOMPARE(bitmap.Image().size(), QSize(40, 30));
-        QCOMPARE(bitmap.Image().pixel(5, 20), ColorToRgb(clRed) | 0xFF000000u);
-        QCOMPARE(bitmap.Image().pixel(34, 20), ColorToRgb(clRed) | 0xFF000000u);
+        QCOMPARE(bitmap.Image().pixel(5, 20), ColorToRgb(clRed));
+        QCOMPARE(bitmap.Image().pixel(34, 20), ColorToRgb(clRed));
     }
 
     void drawingLeavesAHandedOutCopyAlone_data()
@@ -85,8 +85,8 @@ private slots:
             canvas.FillRect(QRect(0, 0, 20, 20));
         canvas.MoveTo(0, 5);
         canvas.LineTo(20, 5);
-        QCOMPARE(copy.pixel(3, 5), ColorToRgb(clBlack) | 0xFF000000u);
-        QCOMPARE(bitmap.Image().pixel(3, 5), ColorToRgb(clLime) | 0xFF000000u);
+        QCOMPARE(copy.pixel(3, 5), ColorToRgb(clBlack));
+        QCOMPARE(bitmap.Image().pixel(3, 5), ColorToRgb(clLime));
     }
 
     void ruledFillIsAFillWithItsLines_data()

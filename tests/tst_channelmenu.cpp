@@ -35,7 +35,7 @@ class TestChannelMenu : public QObject {
     static QImage DrawItem(TKymoline &chart, int channel, bool selected)
     {
         QImage image(140, 30, QImage::Format_RGB32);
-        image.fill(Rgb(Untouched));
+        image.fill(ColorToRgb(Untouched));
         TCanvas canvas(image);
         canvas.Font.Font = CrispFont();
         chart.DrawChannelItem(chart.ChannelMenu()->Item(channel), canvas, QRect(10, 5, 120, 20), selected);
@@ -82,8 +82,8 @@ private slots:
         QFETCH(bool, visible);
         QFETCH(TColor, fill);
         QFETCH(TColor, tick);
-        QVERIFY(Rgb(clBtnFace) != Rgb(clActiveCaption));
-        QVERIFY(Rgb(clMenuText) != Rgb(clCaptionText));
+        QVERIFY(ColorToRgb(clBtnFace) != ColorToRgb(clActiveCaption));
+        QVERIFY(ColorToRgb(clMenuText) != ColorToRgb(clCaptionText));
 
         TChartWindow w;
         w.Chart->AddPoint(0, 1, {});

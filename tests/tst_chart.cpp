@@ -213,7 +213,7 @@ private slots:
         for (int x = 0; x <= 490; x += 10)
             ticks << x;
         QCOMPARE(ColumnsOf(picture, 15, clGreen), ticks);
-        QCOMPARE(picture.pixel(5, 15), Rgb(clBlack));
+        QCOMPARE(picture.pixel(5, 15), ColorToRgb(clBlack));
         QVERIFY(!AnyPixelOf(picture, clRed));
     }
 

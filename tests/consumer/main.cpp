@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     } catch (const ERangeError &) {
     }
     const QImage picture = chart->grab().toImage();
-    if (picture.pixel(100, 50) != (ColorToRgb(clRed) | 0xFF000000u)) {
+    if (picture.pixel(100, 50) != ColorToRgb(clRed)) {
         std::puts("trace not drawn");
         return 1;
     }
