@@ -13,6 +13,15 @@ x_start() {
     export DISPLAY=":$display"
     unset QT_QPA_PLATFORM
     trap 'x_stop' EXIT
+    # Xvfb names its display once it listens, yet once in a loaded run a
+    # program started right after could not connect: wait until it answers.
+    local tries
+    for tries in $(seq 50); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "Xvfb on $DISPLAY does not answer" >&2
+    return 1
 }
 
 x_stop() {
