@@ -1,11 +1,14 @@
 # Helpers for driving a program in a real X server (Xvfb). Sourced.
 
 # Starts Xvfb on a free display and exports DISPLAY; stops it on exit.
+# -noreset: by default the server resets whenever its last client leaves, and
+# the polling clients of these scripts (xdotool) come and go all the time; a
+# program that connects during such a reset is dropped.
 x_start() {
     local fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     X_PID=$!
     local display
     read -r -t 20 display <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }
@@ -13,8 +16,7 @@ x_start() {
     export DISPLAY=":$display"
     unset QT_QPA_PLATFORM
     trap 'x_stop' EXIT
-    # Xvfb names its display once it listens, yet once in a loaded run a
-    # program started right after could not connect: wait until it answers.
+    # Wait until the server answers before anything else connects.
     local tries
     for tries in $(seq 50); do
         xdotool getmouselocation >/dev/null 2>&1 && return 0
