@@ -14,10 +14,12 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     ui.Panel1->installEventFilter(this);
     ui.Panel2->installEventFilter(this);
 
-    // One empty panel, 50 pixels wide; nothing is ever written to it.
+    // One empty panel, 50 pixels wide, without a bevel (styles frame status
+    // bar items by default); nothing is ever written to it.
     auto *statusPanel = new QLabel(ui.StatusBar1);
     statusPanel->setFixedWidth(50);
     ui.StatusBar1->addWidget(statusPanel);
+    ui.StatusBar1->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

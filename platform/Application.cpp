@@ -6,13 +6,24 @@
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    const QString name = QFileInfo(applicationFilePath()).completeBaseName().toLower();
-    title_ = name.left(1).toUpper() + name.mid(1);
+    title_ = DefaultTitle(applicationFilePath());
+    SetErrorDisplay([this](const QString &message) { ShowException(message); });
     // The windows ask for the Windows dialog font, which Linux lacks. Liberation
     // Sans keeps Arial's narrow widths, so texts laid out for it still fit;
     // DejaVu Sans is the last resort.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+TApplication::~TApplication()
+{
+    SetErrorDisplay(nullptr);
+}
+
+QString TApplication::DefaultTitle(const QString &programFile)
+{
+    const QString name = QFileInfo(programFile).completeBaseName();
+    return name.left(1) + name.mid(1).toLower();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -23,23 +34,6 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         ShowCurrentException();
     }
     return false;
-}
-
-void TApplication::ShowCurrentException()
-{
-    QString message = QStringLiteral("Unknown error");
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        message = QString::fromUtf8(error.what());
-    } catch (...) {
-    }
-    if (auto *app = qobject_cast<TApplication *>(QCoreApplication::instance())) {
-        app->ShowException(message);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok);
-    box.exec();
 }
 
 void TApplication::ShowException(const QString &message)

@@ -58,7 +58,24 @@ private slots:
         closer_.disconnect();
     }
 
-    void titleComesFromTheProgramFile() { QCOMPARE(defaultTitle, QStringLiteral("Tst_application")); }
+    void titleComesFromTheProgramFile() { QCOMPARE(defaultTitle, QStringLiteral("tst_application")); }
+
+    // The first letter stays as it is; every later one is lowered.
+    void titleFromProgramFile_data()
+    {
+        QTest::addColumn<QString>("programFile");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("mixed case") << QStringLiteral("/opt/demo/KLDemo") << QStringLiteral("Kldemo");
+        QTest::newRow("lower case") << QStringLiteral("/usr/bin/stickbreak") << QStringLiteral("stickbreak");
+        QTest::newRow("extension dropped") << QStringLiteral("C:/Apps/Stickbreak.exe") << QStringLiteral("Stickbreak");
+        QTest::newRow("only the last extension") << QStringLiteral("/x/My.Tool.bin") << QStringLiteral("My.tool");
+    }
+    void titleFromProgramFile()
+    {
+        QFETCH(QString, programFile);
+        QFETCH(QString, title);
+        QCOMPARE(TApplication::DefaultTitle(programFile), title);
+    }
 
     void errorInASignalHandlerIsShownAndTheLoopGoesOn()
     {

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -54,6 +56,48 @@ private slots:
         QCOMPARE(Form().ui.Panel2->geometry(), QRect(400, 56, 110, 181));
         QCOMPARE(Form().ui.StatusBar1->geometry(), QRect(0, 237, 510, 17));
         QCOMPARE(Form().ui.Panel3->geometry().right(), Form().ui.Panel1->width() - 2);
+    }
+
+    // The status bar's one panel has no bevel, even in a style that frames
+    // status bar items.
+    void statusPanelHasNoBevel_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Windows") << QStringLiteral("Windows");
+        QTest::newRow("Fusion") << QStringLiteral("Fusion");
+    }
+    void statusPanelHasNoBevel()
+    {
+        QFETCH(QString, style);
+        const QString original = QApplication::style()->name();
+        QApplication::setStyle(QStyleFactory::create(style));
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QImage bar = Form().ui.StatusBar1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb face = Form().ui.StatusBar1->palette().color(QPalette::Window).rgb();
+        form_.reset();
+        QApplication::setStyle(QStyleFactory::create(original));
+        // The panel and the room around it, left of the size grip.
+        for (int y = 0; y < bar.height(); ++y)
+            for (int x = 0; x < 70; ++x)
+                QVERIFY2(bar.pixel(x, y) == face, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+    }
+
+    // "Right click the bar" is an opaque panel: at a narrow width it covers
+    // the check boxes beneath it instead of writing over them.
+    void captionPanelCoversWhatLiesBeneath()
+    {
+        Form().Timer1->stop();
+        Form().resize(200, Form().height());
+        QTRY_COMPARE(Form().ui.Panel1->width(), 200);
+        const QRect panel = Form().ui.Panel3->geometry();
+        QVERIFY(panel.intersects(Form().ui.CheckBox1->geometry()));
+        Form().ui.Edit1->setFocus();  // where hiding the check boxes would move it
+        const QImage withBoxes = Form().ui.Panel1->grab(panel).toImage();
+        Form().ui.CheckBox1->hide();
+        Form().ui.CheckBox2->hide();
+        QCOMPARE(Form().ui.Panel1->grab(panel).toImage(), withBoxes);
     }
 
     void trackBarsStandOneTwoFourThree()
