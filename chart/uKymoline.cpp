@@ -6,13 +6,15 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Every live chart formats the hints of its own area; other hints go to the
-// hook that was installed before the first chart, which comes back when the
-// last chart goes.
+// Every live chart formats the hints of its own area. A chart installs the
+// dispatch as the application's hint hook, keeping the hook it replaced for
+// the hints of any other control; when the last chart goes, that hook comes
+// back, unless the program has installed another one since.
 struct TChartHints {
     std::vector<TKymoline *> Charts;
     TShowHintEvent Previous;
@@ -36,27 +38,38 @@ void DispatchHint(QString &hintStr, bool &canShow, THintInfo &hintInfo)
         hints.Previous(hintStr, canShow, hintInfo);
 }
 
+bool DispatchInstalled()
+{
+    const auto *installed = THintHook::Instance().OnShowHint.target<decltype(&DispatchHint)>();
+    return installed && *installed == &DispatchHint;
+}
+
 }  // namespace
 
 TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner)
 {
     setOpaque(true);
     TChartHints &hints = ChartHints();
-    if (hints.Charts.empty()) {
+    if (!DispatchInstalled()) {
         hints.Previous = std::move(THintHook::Instance().OnShowHint);
         THintHook::Instance().OnShowHint = DispatchHint;
     }
     hints.Charts.push_back(this);
+    THintHook::Instance().Attach(this);
     setShowHint(true);
     setMouseTracking(true);
+    FinishConstruction();
 }
 
 TKymoline::~TKymoline()
 {
     TChartHints &hints = ChartHints();
     std::erase(hints.Charts, this);
-    if (hints.Charts.empty())
-        THintHook::Instance().OnShowHint = std::move(hints.Previous);
+    if (!hints.Charts.empty())
+        return;
+    TShowHintEvent previous = std::exchange(hints.Previous, nullptr);
+    if (DispatchInstalled())
+        THintHook::Instance().OnShowHint = std::move(previous);
 }
 
 void TKymoline::GridPropertyWritten(bool changed)
@@ -128,18 +141,18 @@ void TKymoline::DrawTraces()
     std::array<int, TChannelHistory::SlotCount> columns;
     for (int k = 0; k <= segments; ++k)
         columns[k] = TruncToInt((ticks - k) * t);
-    DrawChannelTraces(buffer_.Canvas(), std::span(columns).first(segments + 1), RowScale());
+    DrawChannelTraces(buffer_.Canvas(), std::span(columns).first(segments + 1), *RowScale());
 }
 
 // Max maps to row 0, Min to the bottom row; there is no clipping.
-const TRowScale &TKymoline::RowScale() const
+std::shared_ptr<const TRowScale> TKymoline::RowScale() const
 {
     return ScaleRows(height() - 1, 0);
 }
 
 int TKymoline::ValueToY(int value) const
 {
-    return RowScale().Row(value);
+    return RowScale()->Row(value);
 }
 
 // Row 0 gives Max, the bottom row Min; a chart one row high gives Max.
@@ -165,9 +178,9 @@ void TKymoline::ShowValueHint(QString &HintStr, bool &CanShow, THintInfo &HintIn
     HintInfo.ReshowTimeout = 10;
     if (AppendValueToHint()) {
         if (HintStr.isEmpty())
-            HintStr = QStringLiteral("Value=%1").arg(hintValue_);
+            HintStr = QStringLiteral("Value=") + QString::number(hintValue_);
         else
-            HintStr = QStringLiteral("%1(Value=%2)").arg(Hint()).arg(hintValue_);
+            HintStr = Hint() + QStringLiteral("(Value=") + QString::number(hintValue_) + QLatin1Char(')');
     }
     CanShow = true;
 }

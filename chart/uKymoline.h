@@ -56,7 +56,7 @@ protected:
 
 private:
     long double TickSpacing() const;
-    const TRowScale &RowScale() const;
+    std::shared_ptr<const TRowScale> RowScale() const;
 
     int hintValue_ = 0;
     bool appendValueToHint_ = false;

@@ -11,7 +11,7 @@ QRgb SystemColorToRgb(TColor color)
     case clCaptionText: return palette.color(QPalette::Active, QPalette::HighlightedText).rgb();
     case clMenuText:
     case clWindowText: return palette.color(QPalette::Active, QPalette::WindowText).rgb();
-    case clBtnFace:
-    default: return palette.color(QPalette::Active, QPalette::Button).rgb();
+    case clBtnFace:  // the face of windows and menus alike: Qt paints windows in Window
+    default: return palette.color(QPalette::Active, QPalette::Window).rgb();
     }
 }

@@ -1,15 +1,21 @@
 #include "GraphicControl.h"
 
+#include "ErrorDisplay.h"
+
 #include <QContextMenuEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
+#include <utility>
 
 TGraphicControl::TGraphicControl(QWidget *owner) : QWidget(owner)
 {
-    setFocusPolicy(Qt::ClickFocus);  // so the context-menu key reaches a clicked control
-    if (owner)
-        owner->installEventFilter(this);
+    setFocusPolicy(Qt::TabFocus);
+    if (!owner)
+        return;
+    owner->installEventFilter(this);
+    if (owner->isVisible())
+        show();
 }
 
 void TGraphicControl::setAlign(TAlign align)
@@ -26,12 +32,36 @@ TCanvas &TGraphicControl::Canvas()
     return *canvas_;
 }
 
+void TGraphicControl::Refresh()
+{
+    if (canvas_) {
+        update();
+        return;
+    }
+    refreshing_ = true;
+    repaint();
+    refreshing_ = false;
+    if (paintError_)
+        std::rethrow_exception(std::exchange(paintError_, nullptr));
+}
+
+// An error must not unwind through Qt's painting, which would stay marked as
+// under way and never paint the control again: the paint ends cleanly, and
+// the error goes to Refresh's caller or, for a paint of the event loop, is
+// shown once the loop is back.
 void TGraphicControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     TCanvas canvas(painter, rect());
     canvas_ = &canvas;
-    Paint();
+    try {
+        Paint();
+    } catch (...) {
+        if (refreshing_)
+            paintError_ = std::current_exception();
+        else
+            ShowCurrentExceptionLater();
+    }
     canvas_ = nullptr;
 }
 
@@ -41,7 +71,9 @@ void TGraphicControl::contextMenuEvent(QContextMenuEvent *event)
         QWidget::contextMenuEvent(event);
         return;
     }
-    popupMenu_->popup(event->globalPos());
+    // An empty menu would still become the active popup and swallow the next click.
+    if (!popupMenu_->isEmpty())
+        popupMenu_->popup(event->globalPos());
     event->accept();
 }
 

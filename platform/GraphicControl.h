@@ -3,13 +3,16 @@
 #include "Canvas.h"
 
 #include <QWidget>
+#include <exception>
 
 class QMenu;
 
 // Base of controls that paint themselves through a TCanvas. Beside QWidget it
 // offers edge alignment inside the parent, a hint (tooltip) with its show
 // switch, a popup menu opened by a right click or the context-menu key, and
-// the invalidate / refresh pair.
+// the invalidate / refresh pair. Like a windowless control it never takes the
+// keyboard focus by a click (Tab reaches it, for the context-menu key), and it
+// shows at once when its owner is already on screen.
 class TGraphicControl : public QWidget {
     Q_OBJECT
     Q_PROPERTY(TAlign Align READ Align WRITE setAlign)
@@ -33,8 +36,10 @@ public:
 
     // Asks for a repaint at the next opportunity.
     void Invalidate() { update(); }
-    // Repaints now, before returning, when the control is visible.
-    void Refresh() { repaint(); }
+    // Repaints now, before returning, when the control is visible; an error
+    // raised by Paint comes out here. Asked from inside its own paint (a
+    // handler called while painting), it asks for the next paint instead.
+    void Refresh();
 
 protected:
     // The parent does not erase the control's area before a paint.
@@ -54,4 +59,6 @@ private:
     bool showHint_ = false;
     QMenu *popupMenu_ = nullptr;
     TCanvas *canvas_ = nullptr;
+    bool refreshing_ = false;
+    std::exception_ptr paintError_;  // raised by a paint that Refresh asked for
 };

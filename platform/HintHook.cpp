@@ -20,7 +20,11 @@ THintHook::THintHook(QObject *parent) : QObject(parent)
 {
     reshowTimer_.setSingleShot(true);
     connect(&reshowTimer_, &QTimer::timeout, this, &THintHook::Reshow);
-    qApp->installEventFilter(this);
+}
+
+void THintHook::Attach(QWidget *control)
+{
+    control->installEventFilter(this);
 }
 
 bool THintHook::eventFilter(QObject *watched, QEvent *event)

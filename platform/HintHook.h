@@ -18,16 +18,20 @@ struct THintInfo {
 
 using TShowHintEvent = std::function<void(QString &HintStr, bool &CanShow, THintInfo &HintInfo)>;
 
-// The application's hint (tooltip) handling. Before any tooltip shows, the
-// hook may rewrite its text, forbid it, or ask to be called again after a
-// delay so that the text can follow the pointer. The proposed text is the
-// tooltip of the control under the pointer or of its nearest parent that has
-// one, up to the first "|".
+// The hint (tooltip) handling of the controls attached to it. Before such a
+// control's tooltip shows, the hook may rewrite its text, forbid it, or ask
+// to be called again after a delay so that the text can follow the pointer.
+// The proposed text is the tooltip of the control or of its nearest parent
+// that has one, up to the first "|". Every other widget's tooltip is left to
+// Qt: the hook filters the attached controls only, so nothing of it remains
+// in the application once they are gone.
 class THintHook : public QObject {
     Q_OBJECT
 
 public:
     static THintHook &Instance();
+
+    void Attach(QWidget *control);
 
     TShowHintEvent OnShowHint;
 

@@ -1,6 +1,6 @@
 #include "PopupMenu.h"
 
-#include "Application.h"
+#include "ErrorDisplay.h"
 
 #include <QPainter>
 #include <QProxyStyle>
@@ -10,6 +10,8 @@ namespace {
 
 // Hands the measuring and painting of owner-drawn items to their handlers.
 // The menu tags each item's style option with the item itself (styleObject).
+// An error of a handler is shown after the menu has painted: it must not
+// unwind through the menu's paint, which would leave its painter active.
 class TOwnerDrawStyle : public QProxyStyle {
 public:
     static TMenuItem *OwnerDrawnItem(const QStyleOption *option)
@@ -28,8 +30,13 @@ public:
         TCanvas canvas;
         canvas.Font.Font = widget ? widget->font() : QFont();
         int width = proposed.width(), height = proposed.height();
-        item->OnMeasureItem(item, canvas, width, height);
-        return QSize(width, height);
+        try {
+            item->OnMeasureItem(item, canvas, width, height);
+        } catch (...) {
+            ShowCurrentExceptionLater();
+            return proposed;
+        }
+        return QSize(width + TPopupMenu::ItemMargin, height);
     }
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -45,7 +52,11 @@ public:
         canvas.Font.Font = widget ? widget->font() : painter->font();
         canvas.Font.Color = clMenuText;
         canvas.Brush.Color = clBtnFace;
-        item->OnDrawItem(item, canvas, option->rect, option->state & State_Selected);
+        try {
+            item->OnDrawItem(item, canvas, option->rect, option->state & State_Selected);
+        } catch (...) {
+            ShowCurrentExceptionLater();  // no dialog while the menu paints
+        }
         painter->restore();
     }
 };

@@ -32,11 +32,15 @@ public:
 
 // A popup menu of TMenuItems. In owner-drawn mode each item with handlers is
 // measured by its OnMeasureItem and painted by its OnDrawItem; the menu adds
-// its own frame around the items.
+// its own frame around the items and its own margin to each measured width.
 class TPopupMenu : public QMenu {
     Q_OBJECT
 
 public:
+    // Added to what OnMeasureItem returns, as a window system adds its check
+    // column: an item drawn a little past its measure still lies inside.
+    static constexpr int ItemMargin = 12;
+
     explicit TPopupMenu(QWidget *owner);
 
     bool OwnerDraw() const { return ownerDraw_; }

@@ -1,5 +1,6 @@
 # Installs the built project into a scratch prefix, then configures, builds and
-# runs a small program that finds the chart with find_package(Kymoline).
+# runs the programs of a project that finds the chart with find_package(Kymoline)
+# (every executable it builds named consumer_* or tst_*).
 file(REMOVE_RECURSE ${WORK_DIR})
 
 function(run_step what)
@@ -17,7 +18,10 @@ run_step("configure consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_CXX_COMPILER=${CONSUMER_COMPILER}
   "-DCMAKE_CXX_FLAGS=${CONSUMER_CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_LINKER_FLAGS}")
 run_step("build consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
-file(GLOB consumers ${WORK_DIR}/build/consumer_*)
+file(GLOB consumers ${WORK_DIR}/build/consumer_* ${WORK_DIR}/build/tst_*)
 foreach(consumer IN LISTS consumers)
+  if(IS_DIRECTORY ${consumer})
+    continue()
+  endif()
   run_step("run ${consumer}" ${consumer})
 endforeach()

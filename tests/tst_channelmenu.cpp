@@ -1,7 +1,9 @@
 #include "ChartFixture.h"
+#include "ErrorDisplay.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <utility>
 
 namespace {
 
@@ -113,6 +115,82 @@ private slots:
         QCOMPARE(AnyPixelIn(image, mark, tick), visible);
         if (!visible)
             QVERIFY(!AnyPixelIn(image, mark, tick));
+    }
+
+    // The button face of menu items is the face of windows: one palette role,
+    // also under a scheme where Button and Window differ.
+    void itemFaceIsTheWindowFace()
+    {
+        const QPalette original = QApplication::palette();
+        QPalette dark = original;
+        dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+        dark.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+        QApplication::setPalette(dark);
+        TChartWindow w;
+        w.Chart->AddPoint(0, 1, QStringLiteral("HHHH"));
+        const QImage item = DrawItem(*w.Chart, 0, false);
+        const QRgb windowFace = w.Window->palette().color(QPalette::Window).rgb();
+        QApplication::setPalette(original);
+        QCOMPARE(item.pixel(129, 24), qRgb(0x22, 0x20, 0x20));
+        QCOMPARE(item.pixel(129, 24), windowFace);
+    }
+
+    // A handler's error while the shown menu measures or paints its items is
+    // shown once the menu has painted; the menu still paints every item.
+    void handlerErrorsWhileTheMenuPaints_data()
+    {
+        QTest::addColumn<bool>("inMeasure");
+        QTest::newRow("colour event while drawing") << false;
+        QTest::newRow("measure handler") << true;
+    }
+    void handlerErrorsWhileTheMenuPaints()
+    {
+        QFETCH(bool, inMeasure);
+        QStringList shown;
+        SetErrorDisplay([&](const QString &message) { shown << message; });
+        // What Qt says of a paint left unfinished ("... called with active painter").
+        QStringList warnings;
+        static QStringList *seen = nullptr;
+        seen = &warnings;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+                if (text.contains(QLatin1String("painter"), Qt::CaseInsensitive))
+                    *seen << text;
+            });
+
+        TChartWindow w;
+        w.Chart->AddPoint(0, 1, QStringLiteral("HHHH"));
+        w.Chart->AddPoint(1, 1, QStringLiteral("HHHH"));
+        bool refuse = true;
+        if (inMeasure) {
+            TMenuItem *item = w.Chart->ChannelItem(1);
+            const TMenuMeasureItemEvent measure = item->OnMeasureItem;
+            item->OnMeasureItem = [&, measure](TMenuItem *sender, TCanvas &canvas, int &width, int &height) {
+                if (std::exchange(refuse, false))
+                    throw ERangeError(QStringLiteral("Cannot measure"));
+                measure(sender, canvas, width, height);
+            };
+        } else {
+            w.Chart->OnColorQuery = [&](TKymoline *, int index, TColor color) {
+                if (index == 1 && std::exchange(refuse, false))
+                    throw ERangeError(QStringLiteral("Colour refused"));
+                return color;
+            };
+        }
+        TPopupMenu *menu = w.Chart->ChannelMenu();
+        menu->setFont(CrispFont());
+        menu->popup(w.Chart->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(shown.first(), inMeasure ? QStringLiteral("Cannot measure") : QStringLiteral("Colour refused"));
+        menu->update();
+        const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        qInstallMessageHandler(previous);
+        SetErrorDisplay(nullptr);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY(AnyPixelIn(image, menu->actionGeometry(menu->Item(0)), clRed));
+        QVERIFY(AnyPixelIn(image, menu->actionGeometry(menu->Item(1)), clLime));
+        menu->close();
     }
 
     void captionTakesTheQueriedColour()

@@ -1,6 +1,8 @@
 #include "ChartFixture.h"
+#include "ErrorDisplay.h"
 
 #include <QMenu>
+#include <utility>
 
 class TestChart : public QObject {
     Q_OBJECT
@@ -283,6 +285,95 @@ private slots:
         QVERIFY(!AnyPixelOf(picture, clLime));
         QVERIFY(!AnyPixelOf(picture, clRed));
         QCOMPARE(ChannelPalette[0], clRed);
+    }
+
+    // The colour event runs while the chart paints; a handler may call back
+    // into the chart. It never paints inside its own paint, and the picture
+    // under way keeps the scale it started with.
+    void reentryFromTheColourEvent_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("AddPoint on the same chart") << QStringLiteral("AddPoint");
+        QTest::newRow("range changed, rows read") << QStringLiteral("Scale");
+        QTest::newRow("channel toggled") << QStringLiteral("Toggle");
+    }
+    void reentryFromTheColourEvent()
+    {
+        QFETCH(QString, call);
+        TChartWindow w;
+        w.Fill(0, 20);
+        w.Fill(1, 50);
+        bool entered = false;
+        w.Chart->OnColorQuery = [&](TKymoline *sender, int index, TColor color) {
+            if (index != 0 || std::exchange(entered, true))
+                return color;
+            if (call == QLatin1String("AddPoint"))
+                sender->AddPoint(1, 80, {});
+            if (call == QLatin1String("Scale")) {
+                sender->setMax(200);
+                [&] { QCOMPARE(sender->ValueToY(50), 180); }();
+            }
+            if (call == QLatin1String("Toggle"))
+                sender->ToggleChannel(sender->ChannelItem(1));
+            return color;
+        };
+        w.Chart->Paints = 0;
+        w.Chart->AddPoint(0, 20, {});
+        QCOMPARE(w.Chart->Paints, 1);
+        const QImage picture = w.Chart->Buffer().Image().copy();
+        if (call == QLatin1String("AddPoint")) {
+            QCOMPARE(w.Chart->History().Slot(1, 100), 80);
+            // The point shows with the next paint, which it asked for.
+            QTRY_COMPARE(w.Chart->Paints, 2);
+            const QList<int> newest = RowsOf(w.ScreenPicture(), 499, clLime);
+            QVERIFY(!newest.isEmpty());
+            QVERIFY(newest.last() < w.Chart->ValueToY(50));
+        } else if (call == QLatin1String("Scale")) {
+            QCOMPARE(RowsOf(picture, 255, clLime), QList<int>{119});  // 50 on 0..100
+        } else {
+            QVERIFY(!w.Chart->ChannelVisible(1));
+            QVERIFY(!AnyPixelOf(picture, clLime));
+        }
+        QCOMPARE(RowsOf(picture, 255, clRed), QList<int>{call == QLatin1String("Scale") ? 192 : w.Chart->ValueToY(20)});
+    }
+
+    // An error raised by the colour event while the chart paints ends the
+    // paint cleanly: from AddPoint it comes out of AddPoint (the point is
+    // stored); from a paint of the event loop it is shown once the loop is
+    // back. Either way the chart goes on painting.
+    void errorOfTheColourEventWhilePainting()
+    {
+        TChartWindow w;
+        w.Fill(0, 40);
+        QStringList shown;
+        SetErrorDisplay([&](const QString &message) { shown << message; });
+        bool refuse = true;
+        w.Chart->OnColorQuery = [&](TKymoline *, int, TColor color) {
+            if (std::exchange(refuse, false))
+                throw ERangeError(QStringLiteral("Colour refused"));
+            return color;
+        };
+        try {
+            w.Chart->AddPoint(0, 70, {});
+            QFAIL("no error raised");
+        } catch (const ERangeError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("Colour refused"));
+        }
+        QCOMPARE(w.Chart->History().Slot(0, 100), 70);
+        QVERIFY(shown.isEmpty());
+
+        w.Chart->Paints = 0;
+        w.Chart->AddPoint(0, 70, {});
+        QCOMPARE(w.Chart->Paints, 1);
+        QVERIFY(IsColor(w.ScreenPicture(), 499, w.Chart->ValueToY(70), clRed));
+
+        refuse = true;
+        w.Chart->Invalidate();
+        QTRY_COMPARE(shown, QStringList{QStringLiteral("Colour refused")});
+        w.Chart->AddPoint(0, 30, {});
+        w.Chart->AddPoint(0, 30, {});
+        QVERIFY(IsColor(w.ScreenPicture(), 499, w.Chart->ValueToY(30), clRed));
+        SetErrorDisplay(nullptr);
     }
 
     void laterChannelsDrawOverEarlierOnes()

@@ -49,6 +49,35 @@ private slots:
         QVERIFY(!chart.property("AppendValueToHint").isValid());
     }
 
+    // On an owner already on screen the chart shows at once, and its
+    // construction draws background and grid there (at 100 x 100, before it
+    // fills its owner): the colour setters draw on every write.
+    void constructionOnAShownOwnerDraws()
+    {
+        QWidget owner;
+        owner.resize(300, 200);
+        QPalette white = owner.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        owner.setPalette(white);
+        owner.setAutoFillBackground(true);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        const auto screen = [&owner] {
+            return owner.screen()->grabWindow(owner.winId(), 0, 0, 300, 200).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+
+        auto *chart = new TKymoline(&owner);
+        QVERIFY(chart->isVisible());
+        QImage shown = screen();  // no event handled since the constructor
+        QCOMPARE(RowsOf(shown, 3, clGreen), (QList<int>{20, 40, 60, 80}));
+        QCOMPARE(ColumnsOf(shown, 5, clGreen), Steps(0, 10, 90));
+        QVERIFY(IsColor(shown, 3, 5, clBlack));
+        QCOMPARE(shown.pixel(150, 150), qRgb(255, 255, 255));
+
+        QTRY_VERIFY(IsColor(screen(), 155, 155, clBlack));  // then it fills its owner
+        QCOMPARE(chart->geometry(), owner.rect());
+    }
+
     void gridAtWholePixelSpacing()
     {
         TDemoChart w;

@@ -76,10 +76,13 @@ private slots:
     void cacheRebuildsOnChange()
     {
         TRowScaleCache cache;
-        QCOMPARE(cache.Get(240, 0, 100, 0).Row(25), 180);
-        QCOMPARE(cache.Get(240, 0, 200, 0).Row(25), 210);
-        QCOMPARE(cache.Get(120, 0, 200, 0).Row(25), 105);
-        QCOMPARE(cache.Get(120, 0, 200, 1).Row(25), 106);
+        const auto first = cache.Get(240, 0, 100, 0);
+        QCOMPARE(first->Row(25), 180);
+        QCOMPARE(cache.Get(240, 0, 100, 0), first);
+        QCOMPARE(cache.Get(240, 0, 200, 0)->Row(25), 210);
+        QCOMPARE(cache.Get(120, 0, 200, 0)->Row(25), 105);
+        QCOMPARE(cache.Get(120, 0, 200, 1)->Row(25), 106);
+        QCOMPARE(first->Row(25), 180);  // a scale handed out outlives the rebuild
     }
 };
 

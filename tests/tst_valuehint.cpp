@@ -106,6 +106,13 @@ private slots:
         QTest::newRow("feature off leaves the text") << false << QStringLiteral("Level")
                                                      << QStringLiteral("Level") << QStringLiteral("Level");
         QTest::newRow("feature off, no hint") << false << QString() << QString() << QString();
+        // The chart's hint is taken literally, whatever it holds.
+        QTest::newRow("hint with %2") << true << QStringLiteral("50%2") << QStringLiteral("50%2")
+                                      << QStringLiteral("50%2(Value=57)");
+        QTest::newRow("hint with %1") << true << QStringLiteral("Load %1 now") << QStringLiteral("Load %1 now")
+                                      << QStringLiteral("Load %1 now(Value=57)");
+        QTest::newRow("hint with %%") << true << QStringLiteral("100%%") << QStringLiteral("100%%")
+                                      << QStringLiteral("100%%(Value=57)");
     }
     void hintText()
     {
@@ -174,7 +181,8 @@ private slots:
         QCOMPARE(ShownHint(), QString());
     }
 
-    // Each chart formats its own hints; a button's hint is left alone.
+    // Each chart formats its own hints; a button's tooltip is Qt's own,
+    // whole, as if there were no chart.
     void otherControlsKeepTheirHints()
     {
         TChartWindow w;
@@ -201,55 +209,66 @@ private slots:
         AskForHint(w.Chart, QPoint(10, 104));
         QCOMPARE(ShownHint(), QStringLiteral("First(Value=57)"));
         AskForHint(button);
-        QCOMPARE(ShownHint(), QStringLiteral("Press"));
+        QCOMPARE(ShownHint(), QStringLiteral("Press|Starts the run"));
     }
 
-    // The hook a chart installs goes when the chart goes; the hook that was
-    // there before comes back for the rest of the application.
-    void destroyedChartLeavesAWorkingHook()
+    // The program's own hint hook, installed before, between or after the
+    // charts: while a chart lives its hints are its own; when the last chart
+    // goes, the hook it replaced comes back, and a hook installed after it
+    // stays.
+    void programHookHandOver_data()
     {
-        int outerCalls = 0;
-        THintHook::Instance().OnShowHint = [&](QString &text, bool &, THintInfo &) {
-            ++outerCalls;
-            text += QStringLiteral("!");
+        QTest::addColumn<int>("installedAfter");  // charts made before the program's hook
+        QTest::newRow("before the first chart") << 0;
+        QTest::newRow("between two charts") << 1;
+        QTest::newRow("after both charts") << 2;
+    }
+    void programHookHandOver()
+    {
+        QFETCH(int, installedAfter);
+        int programCalls = 0;
+        const auto installProgramHook = [&] {
+            THintHook::Instance().OnShowHint = [&](QString &text, bool &, THintInfo &) {
+                ++programCalls;
+                text += QStringLiteral("!");
+            };
         };
         {
             QWidget window;
             window.resize(200, 200);
-            auto *button = new QPushButton(QStringLiteral("Go"), &window);
-            button->setToolTip(QStringLiteral("Press"));
-            auto *first = new TKymoline(&window);
-            first->setAlign(TGraphicControl::alCustom);
-            first->setGeometry(0, 50, 100, 100);
-            first->setAppendValueToHint(true);
-            auto *second = new TKymoline(&window);
-            second->setAlign(TGraphicControl::alCustom);
-            second->setGeometry(100, 50, 100, 100);
-            second->setHint(QStringLiteral("Second"));
-            second->setAppendValueToHint(true);
+            std::vector<TKymoline *> charts;
+            for (int i = 0; i < 2; ++i) {
+                if (installedAfter == i)
+                    installProgramHook();
+                auto *chart = new TKymoline(&window);
+                chart->setAlign(TGraphicControl::alCustom);
+                chart->setGeometry(100 * i, 50, 100, 100);
+                chart->setHint(QStringLiteral("Chart%1").arg(i));
+                chart->setAppendValueToHint(true);
+                charts.push_back(chart);
+            }
+            if (installedAfter == 2)
+                installProgramHook();
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-            AskForHint(button);
-            QCOMPARE(ShownHint(), QStringLiteral("Press!"));
-            QCOMPARE(outerCalls, 1);
-
-            delete first;
-            AskForHint(second);
-            QCOMPARE(ShownHint(), QStringLiteral("Second(Value=0)"));
-            AskForHint(button);
-            QCOMPARE(ShownHint(), QStringLiteral("Press!"));
-
-            delete second;
-            AskForHint(button);
-            QCOMPARE(ShownHint(), QStringLiteral("Press!"));
-            QCOMPARE(outerCalls, 3);
+            AskForHint(charts[1]);
+            const QString expected = installedAfter == 2 ? QStringLiteral("Chart1!") : QStringLiteral("Chart1(Value=0)");
+            QCOMPARE(ShownHint(), expected);
+            delete charts[0];
+            AskForHint(charts[1]);
+            QCOMPARE(ShownHint(), expected);
+            delete charts[1];
         }
+        // No chart is left to call: the program's hook is the one installed.
+        programCalls = 0;
         QString text = QStringLiteral("x");
         bool canShow = true;
         THintInfo info;
+        QVERIFY(THintHook::Instance().OnShowHint);
         THintHook::Instance().OnShowHint(text, canShow, info);
         QCOMPARE(text, QStringLiteral("x!"));
+        QCOMPARE(programCalls, 1);
         THintHook::Instance().OnShowHint = nullptr;
     }
 };

@@ -8,6 +8,14 @@ TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
     channelMenu_ = new TPopupMenu(this);
     setPopupMenu(channelMenu_);
     resize(100, 100);
+}
+
+// The colour setters run with the parent set: an edition that draws on every
+// write draws background and grid once here, on a window already shown.
+void TCustomKymoline::FinishConstruction()
+{
+    setColorBackground(clBlack);
+    setColorGrid(clGreen);
     setAlign(alClient);
 }
 
@@ -29,15 +37,23 @@ void TCustomKymoline::AddPoint(int Index, int Value, const QString &Caption)
         history_.AddChannel();
     // Channel 0 exists before its first point, so its item (and any item a
     // new channel still lacks) is made here; item i always belongs to channel i.
-    while (channelMenu_->Count() < Index + 1)
-        AddChannelItem(channelMenu_->Count());
-    channelMenu_->Item(Index)->setCaption(Caption);
+    while (int(channelItems_.size()) < Index + 1)
+        AddChannelItem();
+    channelItems_[Index]->setCaption(Caption);
     history_.Push(Index, Value);
     PointAdded();
 }
 
-void TCustomKymoline::AddChannelItem(int index)
+TMenuItem *TCustomKymoline::ChannelItem(int index) const
 {
+    return index >= 0 && index < int(channelItems_.size()) ? channelItems_[index] : nullptr;
+}
+
+// Channel items stay together in channel order, from the top of the menu;
+// actions the program added stay where it put them.
+void TCustomKymoline::AddChannelItem()
+{
+    const int index = int(channelItems_.size());
     auto *item = new TMenuItem(this);
     item->setTag(index);
     item->setCheckable(true);
@@ -49,7 +65,10 @@ void TCustomKymoline::AddChannelItem(int index)
     item->OnDrawItem = [this](TMenuItem *sender, TCanvas &canvas, const QRect &rect, bool selected) {
         DrawChannelItem(sender, canvas, rect, selected);
     };
-    channelMenu_->addAction(item);
+    const QList<QAction *> actions = channelMenu_->actions();
+    const qsizetype at = index == 0 ? 0 : actions.indexOf(channelItems_.back()) + 1;
+    channelMenu_->insertAction(at < actions.size() ? actions[at] : nullptr, item);
+    channelItems_.push_back(item);
     channelMenu_->setOwnerDraw(true);
 }
 
@@ -93,7 +112,9 @@ void TCustomKymoline::DrawChannelItem(TMenuItem *Sender, TCanvas &ACanvas, const
 
 void TCustomKymoline::ToggleChannel(TMenuItem *Sender)
 {
-    const int index = Sender->Tag();
+    const int index = Sender ? Sender->Tag() : -1;
+    if (index < 0 || index > history_.LastChannel())
+        return;  // not a channel of this chart
     history_.SetVisible(index, !history_.Visible(index));
     Sender->setChecked(history_.Visible(index));
     ChannelToggled();

@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 #include <span>
+#include <vector>
 
 // What both editions of the strip chart share: the published scale and grid
 // properties, the channel histories, point intake and the channel menu. The
@@ -45,7 +46,11 @@ public:
     const TChannelHistory &History() const { return history_; }
     int LastChannel() const { return history_.LastChannel(); }
     bool ChannelVisible(int index) const { return history_.Visible(index); }
+    // The menu is the program's too: it may add its own actions. The chart
+    // knows its channel items by its own record, never by their position.
     TPopupMenu *ChannelMenu() const { return channelMenu_; }
+    // Channel index's menu item; null until the channel's first point.
+    TMenuItem *ChannelItem(int index) const;
 
     // Handlers of the channel menu's items.
     void MeasureChannelItem(TMenuItem *Sender, TCanvas &ACanvas, int &Width, int &Height);
@@ -54,6 +59,9 @@ public:
 
 protected:
     explicit TCustomKymoline(QWidget *owner);
+    // The last steps of construction, which show through the edition: run at
+    // the end of each edition's constructor.
+    void FinishConstruction();
 
     // Colour of channel index's trace and menu caption.
     virtual TColor ChannelColor(int index) const;
@@ -62,7 +70,10 @@ protected:
     void DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const;
     // Max on row first, Min on row first + span, on the current scale; kept
     // between pictures while height and range stay.
-    const TRowScale &ScaleRows(int span, int first) const { return rowScales_.Get(span, min_, max_, first); }
+    std::shared_ptr<const TRowScale> ScaleRows(int span, int first) const
+    {
+        return rowScales_.Get(span, min_, max_, first);
+    }
     // What the edition shows after a stored point, a written colour or grid
     // count (changed or not), a written tick count and a toggled channel.
     virtual void PointAdded() = 0;
@@ -77,7 +88,7 @@ private:
         field = value;
         GridPropertyWritten(changed);
     }
-    void AddChannelItem(int index);
+    void AddChannelItem();
 
     TColor colorBackground_ = clBlack;
     TColor colorGrid_ = clGreen;
@@ -87,5 +98,6 @@ private:
     int max_ = 10;
     TChannelHistory history_;
     TPopupMenu *channelMenu_ = nullptr;
+    std::vector<TMenuItem *> channelItems_;  // item i belongs to channel i; owned by the chart
     mutable TRowScaleCache rowScales_;
 };

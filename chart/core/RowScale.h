@@ -3,7 +3,7 @@
 #include "Numerics.h"
 
 #include <climits>
-#include <optional>
+#include <memory>
 #include <vector>
 
 // Value -> pixel row: Max on row First, Min on row First + Span, each row
@@ -60,16 +60,17 @@ private:
 };
 
 // The scale of the last picture, built again only when the height or the
-// range has changed since.
+// range has changed since. A picture holds on to the scale it draws with: a
+// handler it calls may change the range and ask for rows on the new scale.
 class TRowScaleCache {
 public:
-    const TRowScale &Get(int span, int min, int max, int first)
+    std::shared_ptr<const TRowScale> Get(int span, int min, int max, int first)
     {
         if (!scale_ || !scale_->Fits(span, min, max, first))
-            scale_.emplace(span, min, max, first);
-        return *scale_;
+            scale_ = std::make_shared<const TRowScale>(span, min, max, first);
+        return scale_;
     }
 
 private:
-    std::optional<TRowScale> scale_;
+    std::shared_ptr<const TRowScale> scale_;
 };

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 
-TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner) {}
+TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner)
+{
+    FinishConstruction();
+}
 
 // Drawing straight onto the screen means the picture changes now, whether or
 // not the value did; Qt paints only in paint events, so this is a synchronous
@@ -57,16 +60,16 @@ void TKymoline::DrawTraces()
     std::array<int, TChannelHistory::SlotCount> columns;
     for (int k = 0; k <= segments; ++k)
         columns[k] = (ticks - k) * ts;
-    DrawChannelTraces(Canvas(), std::span(columns).first(segments + 1), RowScale());
+    DrawChannelTraces(Canvas(), std::span(columns).first(segments + 1), *RowScale());
 }
 
 // Max maps to row 1, Min to the bottom row.
-const TRowScale &TKymoline::RowScale() const
+std::shared_ptr<const TRowScale> TKymoline::RowScale() const
 {
     return ScaleRows(height() - 2, 1);
 }
 
 int TKymoline::ValueToY(int value) const
 {
-    return RowScale().Row(value);
+    return RowScale()->Row(value);
 }

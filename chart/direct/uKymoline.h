@@ -26,7 +26,7 @@ protected:
     void ChannelToggled() override { Refresh(); }
 
 private:
-    const TRowScale &RowScale() const;
+    std::shared_ptr<const TRowScale> RowScale() const;
     int TickSpacing() const { return width() / HTickCount(); }
 
     bool gridOnly_ = false;  // the paint under way shows background and grid only

@@ -2,7 +2,8 @@
 # The demo in a real X server: four traces in red, lime, yellow and blue; a
 # right click on the chart opens the four-item channel menu; choosing
 # "Track Bar 3" removes the yellow trace at once (the ticks are paused, so
-# only the toggle can have redrawn it); the context-menu key opens the menu too.
+# only the toggle can have redrawn it); the context-menu key opens the menu
+# too once Tab has brought the focus to the chart.
 # Usage: kldemo_e2e.sh KLDEMO SCREENPROBE OUTPUT_DIR
 set -euo pipefail
 here=$(dirname "$0")
@@ -56,8 +57,9 @@ for colour in FF0000 00FF00 0000FF; do
     [ "$(count_in_chart "$out/kldemo_hidden.png" $colour)" -gt 20 ] || fail "$colour trace gone too"
 done
 
-x_click 200 20      # focus the chart
-xdotool key Menu
+# A click never gives the chart the focus; Tab does (from the interval field).
+x_click 130 16      # the interval field
+xdotool key Tab Menu
 sleep 0.5
 [ "$(menus_shown)" -gt "$windows" ] || fail "context-menu key opened no menu"
 xdotool key Escape

@@ -1,0 +1,53 @@
+#include "ErrorDisplay.h"
+
+#include <QCoreApplication>
+#include <QtDebug>
+#include <exception>
+
+namespace {
+
+TErrorDisplay &Display()
+{
+    static TErrorDisplay display;
+    return display;
+}
+
+QString CurrentExceptionMessage()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
+void Show(const QString &message)
+{
+    if (Display())
+        Display()(message);
+    else
+        qCritical().noquote() << message;
+}
+
+}  // namespace
+
+void SetErrorDisplay(TErrorDisplay display)
+{
+    Display() = std::move(display);
+}
+
+void ShowCurrentException()
+{
+    Show(CurrentExceptionMessage());
+}
+
+void ShowCurrentExceptionLater()
+{
+    const QString message = CurrentExceptionMessage();
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [message] { Show(message); }, Qt::QueuedConnection);
+    else
+        Show(message);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <utility>
+
+// Qt's own code is not exception safe: an exception that unwinds through it
+// skips its clean-ups (a signal emission's guards, a paint's end) and leaks or
+// corrupts its state. An error raised by a handler that Qt called (a menu
+// item's click, a paint) is therefore caught before it reaches Qt and shown
+// through the application's error display.
+//
+// The display is the program's to choose; until it chooses one, the message
+// goes to Qt's log (qCritical), so that a library never opens dialogs in a
+// program that did not ask for them.
+using TErrorDisplay = std::function<void(const QString &message)>;
+void SetErrorDisplay(TErrorDisplay display);
+
+// Shows the exception being handled (call inside a catch block).
+void ShowCurrentException();
+// The same where no dialog may open now (inside a paint): the message is
+// shown once the event loop is back.
+void ShowCurrentExceptionLater();
+
+// A signal handler that never lets an exception reach Qt's code. It takes
+// the arguments the handler takes, so Qt passes it as many as it needs.
+template <class Handler> auto Guarded(Handler handler)
+{
+    return [handler](auto &&...args) -> decltype(void(handler(std::forward<decltype(args)>(args)...))) {
+        try {
+            handler(std::forward<decltype(args)>(args)...);
+        } catch (...) {
+            ShowCurrentException();
+        }
+    };
+}
