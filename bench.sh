@@ -10,7 +10,7 @@ KYMOLINE_ROOT=$(cd "$(dirname "$0")" && pwd)
 # to configure), and Xvfb for the resident size of a running Trisplit.
 bench_packages="libbenchmark-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libqcustomplot-dev xvfb xauth xdotool"
 build="$KYMOLINE_ROOT/build-bench"
-kymoline_setup "$build" "$bench_packages" -DKYMOLINE_BUILD_BENCH=ON
+kymoline_setup "$build" "$bench_packages" Release -DKYMOLINE_BUILD_BENCH=ON
 
 results="$build/bench-results"
 mkdir -p "$results"

@@ -13,7 +13,7 @@ case "$program" in
 esac
 
 build="$KYMOLINE_ROOT/build-release"
-kymoline_setup "$build" "" -DKYMOLINE_BUILD_TESTS=OFF
+kymoline_setup "$build" "" Release -DKYMOLINE_BUILD_TESTS=OFF
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "Built $build/$binary, but $program is a desktop program and needs a graphical display:" >&2

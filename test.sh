@@ -5,18 +5,18 @@ KYMOLINE_ROOT=$(cd "$(dirname "$0")" && pwd)
 . "$KYMOLINE_ROOT/tools/setup.sh"
 
 # Xvfb and friends drive the programs end to end in a real X server; valgrind
-# checks them for leaks; clang brings the sanitizers' runtimes and libFuzzer.
-test_packages="xvfb xauth xdotool imagemagick x11-utils libxcb1-dev valgrind clang libclang-rt-14-dev"
+# checks them for leaks; clang brings the sanitizers' runtimes and libFuzzer;
+# Qt's tools bring Designer's files, for the Designer plugin and its test.
+test_packages="xvfb xauth xdotool imagemagick x11-utils libxcb1-dev valgrind clang libclang-rt-14-dev qt6-tools-dev"
 build="$KYMOLINE_ROOT/build-test"
-kymoline_setup "$build" "$test_packages" -DKYMOLINE_BUILD_TESTS=ON
+kymoline_setup "$build" "$test_packages" Release -DKYMOLINE_BUILD_TESTS=ON
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # built with clang so that the fuzz targets run too. Any report stops the test.
 echo "== The tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitized="$KYMOLINE_ROOT/build-asan"
-CC=clang CXX=clang++ kymoline_setup "$sanitized" "" -DKYMOLINE_BUILD_TESTS=ON -DKYMOLINE_SANITIZE=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CC=clang CXX=clang++ kymoline_setup "$sanitized" "" RelWithDebInfo -DKYMOLINE_BUILD_TESTS=ON -DKYMOLINE_SANITIZE=ON
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$sanitized"

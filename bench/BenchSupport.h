@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChannelHistory.h"
+#include <kymoline/ChannelHistory.h>
 
 #include <QApplication>
 #include <QImage>

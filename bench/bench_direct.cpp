@@ -1,6 +1,6 @@
 // Direct edition at the demo's settings against its own floor.
 #include "BenchSupport.h"
-#include "uKymoline.h"
+#include <uKymoline.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "BenchSupport.h"
 #include "TrialEngine.h"
 #include "Unit1.h"
-#include "uKymoline.h"
+#include <uKymoline.h>
 
 #include <QChart>
 #include <QChartView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Canvas.h"
+#include <kymoline/Canvas.h>
 
 #include <QImage>
 

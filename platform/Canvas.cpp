@@ -1,7 +1,5 @@
 #include "Canvas.h"
 
-#include "Bitmap.h"
-
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintEngine>
@@ -206,9 +204,9 @@ int TCanvas::TextWidth(const QString &text) const
     return QFontMetrics(Font.Font).horizontalAdvance(text);
 }
 
-void TCanvas::Draw(int x, int y, const TBitmap &bitmap)
+void TCanvas::Draw(int x, int y, const QImage &picture)
 {
-    if (bitmap.Image().isNull())
+    if (picture.isNull())
         return;
-    WithPainter([&](QPainter &painter) { painter.drawImage(QPoint(x, y), bitmap.Image()); });
+    WithPainter([&](QPainter &painter) { painter.drawImage(QPoint(x, y), picture); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colors.h"
-#include "LineRaster.h"
+#include <kymoline/Colors.h>
+#include <kymoline/LineRaster.h>
 
 #include <QFont>
 #include <QPoint>
@@ -11,7 +11,6 @@
 
 class QImage;
 class QPainter;
-class TBitmap;
 
 struct TPen {
     TColor Color = clBlack;
@@ -59,7 +58,8 @@ public:
     // Text with its top-left corner at (x, y), on the brush colour.
     void TextOut(int x, int y, const QString &text);
     int TextWidth(const QString &text) const;
-    void Draw(int x, int y, const TBitmap &bitmap);
+    // A picture (a bitmap's, say) with its top-left corner at (x, y).
+    void Draw(int x, int y, const QImage &picture);
 
 private:
     void BindRasterTarget(const QRect &bounds);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChannelPalette.h"
-#include "RangeError.h"
-#include "uKymoline.h"
+#include <kymoline/RangeError.h>
+#include <uKymoline.h>
 
 #include <QImage>
 #include <QScreen>

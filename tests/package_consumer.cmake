@@ -15,7 +15,8 @@ run_step("install" ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}
 # The consumer is built the way the package was (a sanitizer build's library
 # needs the sanitizers' runtime in the program too).
 run_step("configure consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G Ninja
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_CXX_COMPILER=${CONSUMER_COMPILER}
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DKYMOLINE_PREFIX=${WORK_DIR}/prefix
+  -DCMAKE_CXX_COMPILER=${CONSUMER_COMPILER}
   "-DCMAKE_CXX_FLAGS=${CONSUMER_CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_LINKER_FLAGS}")
 run_step("build consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 file(GLOB consumers ${WORK_DIR}/build/consumer_* ${WORK_DIR}/build/tst_*)

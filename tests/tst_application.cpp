@@ -1,7 +1,7 @@
 // An exception that escapes an event handler is shown in a message box with
 // its message, and the event loop carries on with the next event.
 #include "Application.h"
-#include "RangeError.h"
+#include <kymoline/RangeError.h>
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // A bitmap's canvas draws into the bitmap's current picture, and never into a
 // copy of the picture handed out before; a ruled fill draws the pixels of a
 // fill and its lines on every kind of surface.
-#include "Bitmap.h"
+#include <kymoline/Bitmap.h>
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #include "ChartFixture.h"
-#include "ErrorDisplay.h"
+#include <kymoline/ErrorDisplay.h>
 
 #include <QMenu>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "LineRaster.h"
+#include <kymoline/LineRaster.h>
 
 #include <QTest>
 #include <set>

@@ -1,4 +1,4 @@
-#include "RowScale.h"
+#include <kymoline/RowScale.h>
 
 #include <QTest>
 

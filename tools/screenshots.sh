@@ -8,7 +8,7 @@ KYMOLINE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$KYMOLINE_ROOT/tests/e2e/xsession.sh"
 
 build="$KYMOLINE_ROOT/build-release"
-kymoline_setup "$build" "xvfb xauth xdotool imagemagick" -DKYMOLINE_BUILD_TESTS=OFF
+kymoline_setup "$build" "xvfb xauth xdotool imagemagick" Release -DKYMOLINE_BUILD_TESTS=OFF
 mkdir -p "$KYMOLINE_ROOT/docs"
 
 shoot() {

@@ -1,6 +1,6 @@
 # Shared set-up of run.sh, test.sh and bench.sh: installs the Debian packages
 # that are missing, then configures and builds one build tree.
-# Usage (sourced): kymoline_setup BUILD_DIR "PACKAGES" [cmake options...]
+# Usage (sourced): kymoline_setup BUILD_DIR "PACKAGES" BUILD_TYPE [cmake options...]
 
 KYMOLINE_BASE_PACKAGES="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
 
@@ -21,9 +21,9 @@ kymoline_install_missing() {
 }
 
 kymoline_setup() {
-    local build_dir=$1 packages=$2
-    shift 2
+    local build_dir=$1 packages=$2 build_type=$3
+    shift 3
     kymoline_install_missing $KYMOLINE_BASE_PACKAGES $packages || return 1
-    cmake -S "$KYMOLINE_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
+    cmake -S "$KYMOLINE_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@" >/dev/null &&
         cmake --build "$build_dir"
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Colors.h"
+#include <kymoline/Colors.h>
 
 #include <array>
 

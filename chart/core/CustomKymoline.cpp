@@ -1,7 +1,6 @@
 #include "CustomKymoline.h"
 
 #include "ChannelPalette.h"
-#include "RangeError.h"
 
 TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ChannelHistory.h"
-#include "GraphicControl.h"
-#include "PopupMenu.h"
-#include "RangeError.h"
-#include "RowScale.h"
+#include <kymoline/ChannelHistory.h>
+#include <kymoline/GraphicControl.h>
+#include <kymoline/PopupMenu.h>
+#include <kymoline/RangeError.h>
+#include <kymoline/RowScale.h>
 
 #include <QtGlobal>
 #include <span>
@@ -18,10 +18,12 @@ class TCustomKymoline : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(TColor ColorBackground READ ColorBackground WRITE setColorBackground)
     Q_PROPERTY(TColor ColorGrid READ ColorGrid WRITE setColorGrid)
-    Q_PROPERTY(quint8 HGridCount READ HGridCount WRITE setHGridCount)
+    // The two counts are 8-bit; they are published as uint, which property
+    // editors (Qt Designer's) can edit.
+    Q_PROPERTY(uint HGridCount READ HGridCount WRITE setHGridCount)
     Q_PROPERTY(int Min READ Min WRITE setMin)
     Q_PROPERTY(int Max READ Max WRITE setMax)
-    Q_PROPERTY(quint8 HTickCount READ HTickCount WRITE setHTickCount)
+    Q_PROPERTY(uint HTickCount READ HTickCount WRITE setHTickCount)
 
 public:
     TColor ColorBackground() const { return colorBackground_; }

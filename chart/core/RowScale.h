@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Numerics.h"
+#include <kymoline/Numerics.h>
 
 #include <climits>
 #include <memory>

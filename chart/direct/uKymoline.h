@@ -1,33 +1,14 @@
+// TKymoline, direct edition: a scrolling multi-channel strip chart that
+// draws straight onto its own area.
+//
+//   Feeding it   AddPoint(Index, Value, Caption); ERangeError outside Min..Max
+//   Its look     ColorBackground, ColorGrid, HGridCount, HTickCount, Min, Max, Align
+//   Its menu     ChannelMenu(): a checkable item per channel hides and shows it
+//
+// Inside the library the class is TDirectKymoline, so that a program may hold
+// both editions (one per source file); this header names it TKymoline.
 #pragma once
 
-#include "CustomKymoline.h"
+#include <kymoline/DirectKymoline.h>
 
-// Scrolling multi-channel strip chart, direct edition: it draws straight onto
-// its own area, with whole-pixel grid and tick spacing. A colour or grid-count
-// write shows background and grid at once (the traces come back with the next
-// point, toggle or paint); tick count and scale writes show with the next one.
-class TKymoline : public TCustomKymoline {
-    Q_OBJECT
-
-public:
-    explicit TKymoline(QWidget *owner);
-
-    // Value -> pixel row: Max on row 1, Min on the bottom row.
-    int ValueToY(int value) const;
-
-protected:
-    void Paint() override;
-    void DrawGrid();
-    void DrawTraces();
-
-    void PointAdded() override { Refresh(); }
-    void GridPropertyWritten(bool changed) override;
-    void TickCountWritten(bool) override {}
-    void ChannelToggled() override { Refresh(); }
-
-private:
-    std::shared_ptr<const TRowScale> RowScale() const;
-    int TickSpacing() const { return width() / HTickCount(); }
-
-    bool gridOnly_ = false;  // the paint under way shows background and grid only
-};
+using TKymoline = TDirectKymoline;

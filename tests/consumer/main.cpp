@@ -1,4 +1,8 @@
-// A program outside the project that uses the installed chart.
+// A program outside the project that uses the installed chart beside headers
+// of its own that are named like the package's.
+#include "Canvas.h"
+#include "Colors.h"
+
 #include <uKymoline.h>
 
 #include <QApplication>
@@ -8,6 +12,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const THostCanvas hostCanvas;
+    const THostColors hostColors;
     QWidget window;
     auto *chart = new TKymoline(&window);
     chart->setMin(0);
@@ -27,6 +33,6 @@ int main(int argc, char **argv)
         std::puts("trace not drawn");
         return 1;
     }
-    std::puts("ok");
+    std::printf("ok (%d)\n", hostCanvas.Marker + hostColors.Marker);
     return 0;
 }

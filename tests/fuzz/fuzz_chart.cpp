@@ -4,7 +4,7 @@
 // destruction and re-creation. After every step the model must still hold
 // together, a rejected call must have changed nothing, and nothing but
 // ERangeError may ever escape.
-#include "uKymoline.h"
+#include <uKymoline.h>
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ErrorDisplay.h"
+#include <kymoline/ErrorDisplay.h>
 
 #include <QApplication>
 

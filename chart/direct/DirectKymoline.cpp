@@ -1,9 +1,9 @@
-#include "uKymoline.h"
+#include "DirectKymoline.h"
 
 #include <algorithm>
 #include <array>
 
-TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner)
+TDirectKymoline::TDirectKymoline(QWidget *owner) : TCustomKymoline(owner)
 {
     FinishConstruction();
 }
@@ -11,14 +11,14 @@ TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner)
 // Drawing straight onto the screen means the picture changes now, whether or
 // not the value did; Qt paints only in paint events, so this is a synchronous
 // repaint that leaves out the traces.
-void TKymoline::GridPropertyWritten(bool)
+void TDirectKymoline::GridPropertyWritten(bool)
 {
     gridOnly_ = true;
     Refresh();
     gridOnly_ = false;
 }
 
-void TKymoline::Paint()
+void TDirectKymoline::Paint()
 {
     if (gridOnly_)
         DrawGrid();
@@ -29,7 +29,7 @@ void TKymoline::Paint()
 // The background comes ruled with the HTickCount tick lines, the last at
 // x = 0 and none on the right edge; then HGridCount - 1 inner lines at
 // whole-pixel spacing.
-void TKymoline::DrawGrid()
+void TDirectKymoline::DrawGrid()
 {
     TCanvas &canvas = Canvas();
     canvas.Brush.Color = ColorBackground();
@@ -48,7 +48,7 @@ void TKymoline::DrawGrid()
     }
 }
 
-void TKymoline::DrawTraces()
+void TDirectKymoline::DrawTraces()
 {
     DrawGrid();
     const int ticks = HTickCount();
@@ -64,12 +64,12 @@ void TKymoline::DrawTraces()
 }
 
 // Max maps to row 1, Min to the bottom row.
-std::shared_ptr<const TRowScale> TKymoline::RowScale() const
+std::shared_ptr<const TRowScale> TDirectKymoline::RowScale() const
 {
     return ScaleRows(height() - 2, 1);
 }
 
-int TKymoline::ValueToY(int value) const
+int TDirectKymoline::ValueToY(int value) const
 {
     return RowScale()->Row(value);
 }

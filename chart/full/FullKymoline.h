@@ -1,27 +1,27 @@
 #pragma once
 
-#include "Bitmap.h"
-#include "CustomKymoline.h"
-#include "HintHook.h"
+#include <kymoline/Bitmap.h>
+#include <kymoline/CustomKymoline.h>
+#include <kymoline/HintHook.h>
 
 #include <functional>
 
-class TKymoline;
+class TFullKymoline;
 
 // Returns the colour to use for channel Index instead of its palette colour AColor.
-using TOnColorQuery = std::function<TColor(TKymoline *Sender, int Index, TColor AColor)>;
+using TOnColorQuery = std::function<TColor(TFullKymoline *Sender, int Index, TColor AColor)>;
 
 // Scrolling multi-channel strip chart, full edition: the picture is composed in
 // an off-screen bitmap and copied to the screen in one step; the hint can show
 // the value under the pointer, and OnColorQuery may recolour the channels.
-class TKymoline : public TCustomKymoline {
+class TFullKymoline : public TCustomKymoline {
     Q_OBJECT
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE setShowHint)
     Q_PROPERTY(bool AppendValueToHint READ AppendValueToHint WRITE setAppendValueToHint)
 
 public:
-    explicit TKymoline(QWidget *owner);
-    ~TKymoline() override;
+    explicit TFullKymoline(QWidget *owner);
+    ~TFullKymoline() override;
 
     bool AppendValueToHint() const { return appendValueToHint_; }
     void setAppendValueToHint(bool append) { appendValueToHint_ = append; }

@@ -1,7 +1,7 @@
-#include "uKymoline.h"
+#include "FullKymoline.h"
 
 #include "ChannelPalette.h"
-#include "Numerics.h"
+#include <kymoline/Numerics.h>
 
 #include <QMouseEvent>
 #include <algorithm>
@@ -16,7 +16,7 @@ namespace {
 // the hints of any other control; when the last chart goes, that hook comes
 // back, unless the program has installed another one since.
 struct TChartHints {
-    std::vector<TKymoline *> Charts;
+    std::vector<TFullKymoline *> Charts;
     TShowHintEvent Previous;
 };
 
@@ -29,7 +29,7 @@ TChartHints &ChartHints()
 void DispatchHint(QString &hintStr, bool &canShow, THintInfo &hintInfo)
 {
     const TChartHints &hints = ChartHints();
-    for (TKymoline *chart : hints.Charts)
+    for (TFullKymoline *chart : hints.Charts)
         if (hintInfo.HintControl == chart) {
             chart->ShowValueHint(hintStr, canShow, hintInfo);
             return;
@@ -46,7 +46,7 @@ bool DispatchInstalled()
 
 }  // namespace
 
-TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner)
+TFullKymoline::TFullKymoline(QWidget *owner) : TCustomKymoline(owner)
 {
     setOpaque(true);
     TChartHints &hints = ChartHints();
@@ -61,7 +61,7 @@ TKymoline::TKymoline(QWidget *owner) : TCustomKymoline(owner)
     FinishConstruction();
 }
 
-TKymoline::~TKymoline()
+TFullKymoline::~TFullKymoline()
 {
     TChartHints &hints = ChartHints();
     std::erase(hints.Charts, this);
@@ -72,7 +72,7 @@ TKymoline::~TKymoline()
         THintHook::Instance().OnShowHint = std::move(previous);
 }
 
-void TKymoline::GridPropertyWritten(bool changed)
+void TFullKymoline::GridPropertyWritten(bool changed)
 {
     if (changed)
         Invalidate();
@@ -80,26 +80,26 @@ void TKymoline::GridPropertyWritten(bool changed)
 
 // The menu's toggle composes the new picture and also asks for a repaint, so
 // a chart that receives no points still shows what its menu says.
-void TKymoline::ChannelToggled()
+void TFullKymoline::ChannelToggled()
 {
     DrawTraces();
     Invalidate();
 }
 
-TColor TKymoline::ChannelColor(int index) const
+TColor TFullKymoline::ChannelColor(int index) const
 {
     const TColor palette = PaletteColor(index);
-    return OnColorQuery ? OnColorQuery(const_cast<TKymoline *>(this), index, palette) : palette;
+    return OnColorQuery ? OnColorQuery(const_cast<TFullKymoline *>(this), index, palette) : palette;
 }
 
-void TKymoline::Paint()
+void TFullKymoline::Paint()
 {
     buffer_.SetSize(width(), height());
     DrawTraces();
-    Canvas().Draw(0, 0, buffer_);
+    Canvas().Draw(0, 0, buffer_.Image());
 }
 
-long double TKymoline::TickSpacing() const
+long double TFullKymoline::TickSpacing() const
 {
     return static_cast<double>(static_cast<long double>(width()) / HTickCount());  // held as a double
 }
@@ -107,7 +107,7 @@ long double TKymoline::TickSpacing() const
 // The background comes ruled with the HTickCount + 1 tick lines, from the
 // right edge to x = 0; then HGridCount lines from the top row to (about) the
 // bottom row, where a single line needs no spacing and lies on the top row.
-void TKymoline::DrawGrid()
+void TFullKymoline::DrawGrid()
 {
     TCanvas &canvas = buffer_.Canvas();
     canvas.Brush.Color = ColorBackground();
@@ -129,7 +129,7 @@ void TKymoline::DrawGrid()
     }
 }
 
-void TKymoline::DrawTraces()
+void TFullKymoline::DrawTraces()
 {
     DrawGrid();
     const int ticks = HTickCount();
@@ -145,18 +145,18 @@ void TKymoline::DrawTraces()
 }
 
 // Max maps to row 0, Min to the bottom row; there is no clipping.
-std::shared_ptr<const TRowScale> TKymoline::RowScale() const
+std::shared_ptr<const TRowScale> TFullKymoline::RowScale() const
 {
     return ScaleRows(height() - 1, 0);
 }
 
-int TKymoline::ValueToY(int value) const
+int TFullKymoline::ValueToY(int value) const
 {
     return RowScale()->Row(value);
 }
 
 // Row 0 gives Max, the bottom row Min; a chart one row high gives Max.
-int TKymoline::YToValue(int y) const
+int TFullKymoline::YToValue(int y) const
 {
     const int h = height() - 1;
     if (h == 0)
@@ -167,13 +167,13 @@ int TKymoline::YToValue(int y) const
     return TruncToInt(static_cast<long double>(static_cast<long long>(Max()) + Min()) - TruncToInt(c));
 }
 
-void TKymoline::mouseMoveEvent(QMouseEvent *event)
+void TFullKymoline::mouseMoveEvent(QMouseEvent *event)
 {
     if (ShowHint() && AppendValueToHint())
         hintValue_ = YToValue(static_cast<qint16>(static_cast<int>(event->position().y())));
 }
 
-void TKymoline::ShowValueHint(QString &HintStr, bool &CanShow, THintInfo &HintInfo)
+void TFullKymoline::ShowValueHint(QString &HintStr, bool &CanShow, THintInfo &HintInfo)
 {
     HintInfo.ReshowTimeout = 10;
     if (AppendValueToHint()) {

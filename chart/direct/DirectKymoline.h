@@ -1,0 +1,33 @@
+#pragma once
+
+#include <kymoline/CustomKymoline.h>
+
+// Scrolling multi-channel strip chart, direct edition: it draws straight onto
+// its own area, with whole-pixel grid and tick spacing. A colour or grid-count
+// write shows background and grid at once (the traces come back with the next
+// point, toggle or paint); tick count and scale writes show with the next one.
+class TDirectKymoline : public TCustomKymoline {
+    Q_OBJECT
+
+public:
+    explicit TDirectKymoline(QWidget *owner);
+
+    // Value -> pixel row: Max on row 1, Min on the bottom row.
+    int ValueToY(int value) const;
+
+protected:
+    void Paint() override;
+    void DrawGrid();
+    void DrawTraces();
+
+    void PointAdded() override { Refresh(); }
+    void GridPropertyWritten(bool changed) override;
+    void TickCountWritten(bool) override {}
+    void ChannelToggled() override { Refresh(); }
+
+private:
+    std::shared_ptr<const TRowScale> RowScale() const;
+    int TickSpacing() const { return width() / HTickCount(); }
+
+    bool gridOnly_ = false;  // the paint under way shows background and grid only
+};
