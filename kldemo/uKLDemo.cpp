@@ -11,6 +11,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     ui.setupUi(this);
     move(214, 149);
     ui.UpDown1->setAssociate(ui.Edit1);
+    // Names a screen reader says for the controls without a text of their own:
+    // each track bar after the channel it feeds.
+    const std::array<QSlider *, 4> bars = TrackBars();
+    for (int i = 0; i < int(bars.size()); ++i)
+        bars[i]->setAccessibleName(ChannelCaption(i));
+    ui.Edit1->setAccessibleName(QStringLiteral("Interval in milliseconds"));
+    ui.UpDown1->setArrowNames(QStringLiteral("Longer interval"), QStringLiteral("Shorter interval"));
     ui.Panel1->installEventFilter(this);
     ui.Panel2->installEventFilter(this);
 
@@ -64,7 +71,12 @@ void TForm1::Timer1Timer()
     }
     // Track bar i + 1 is channel i.
     for (int i = 0; i < int(bars.size()); ++i)
-        ui.Kymoline1->AddPoint(i, 100 - bars[i]->value(), QStringLiteral("Track Bar %1").arg(i + 1));
+        ui.Kymoline1->AddPoint(i, 100 - bars[i]->value(), ChannelCaption(i));
+}
+
+QString TForm1::ChannelCaption(int channel)
+{
+    return QStringLiteral("Track Bar %1").arg(channel + 1);
 }
 
 // Panel3 keeps to the right edge inside Panel1's bevel.

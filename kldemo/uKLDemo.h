@@ -31,7 +31,8 @@ protected:
 
 private:
     void AlignPanel3();
-    std::array<QSlider *, 4> TrackBars() const;
+    std::array<QSlider *, 4> TrackBars() const;  // in channel order
+    static QString ChannelCaption(int channel);  // "Track Bar 1" for channel 0
 
     // Never reseeded: every run moves the thumbs through the same sequence.
     std::mt19937 random_;

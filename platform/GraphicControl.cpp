@@ -3,6 +3,7 @@
 #include "ErrorDisplay.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
@@ -63,6 +64,42 @@ void TGraphicControl::paintEvent(QPaintEvent *)
             ShowCurrentExceptionLater();
     }
     canvas_ = nullptr;
+    if (hasFocus())
+        DrawFocusFrame(painter);
+}
+
+// A window system's focus frame: a dotted rectangle one pixel inside the
+// edge, of inverted pixels, so that it shows on any picture and leaves the
+// rest of it as it is.
+void TGraphicControl::DrawFocusFrame(QPainter &painter)
+{
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(Qt::white, 0, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void TGraphicControl::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint centre = rect().center();  // where the Menu key opens it too
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, mapToGlobal(centre));
+        contextMenuEvent(&menu);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TGraphicControl::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TGraphicControl::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void TGraphicControl::contextMenuEvent(QContextMenuEvent *event)

@@ -6,13 +6,15 @@
 #include <exception>
 
 class QMenu;
+class QPainter;
 
 // Base of controls that paint themselves through a TCanvas. Beside QWidget it
 // offers edge alignment inside the parent, a hint (tooltip) with its show
 // switch, a popup menu opened by a right click or the context-menu key, and
 // the invalidate / refresh pair. Like a windowless control it never takes the
-// keyboard focus by a click (Tab reaches it, for the context-menu key), and it
-// shows at once when its owner is already on screen.
+// keyboard focus by a click; Tab reaches it, a focus frame shows it has the
+// focus, and the Menu key or Shift+F10 opens its popup menu at the control.
+// It shows at once when its owner is already on screen.
 class TGraphicControl : public QWidget {
     Q_OBJECT
     Q_PROPERTY(TAlign Align READ Align WRITE setAlign)
@@ -50,10 +52,14 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ApplyAlign();
+    void DrawFocusFrame(QPainter &painter);
 
     TAlign align_ = alNone;
     bool showHint_ = false;

@@ -16,6 +16,7 @@ TUpDown::TUpDown(QWidget *parent) : QWidget(parent)
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
     }
+    setArrowNames(QStringLiteral("Up"), QStringLiteral("Down"));
     connect(up_, &QToolButton::clicked, this, [this] { Click(btNext); });
     connect(down_, &QToolButton::clicked, this, [this] { Click(btPrev); });
 }
@@ -46,6 +47,12 @@ void TUpDown::setAssociate(QLineEdit *edit)
     if (associate_)
         associate_->installEventFilter(this);
     ShowPosition();
+}
+
+void TUpDown::setArrowNames(const QString &up, const QString &down)
+{
+    up_->setAccessibleName(up);
+    down_->setAccessibleName(down);
 }
 
 void TUpDown::Click(TUDBtnType button)

@@ -34,6 +34,8 @@ public:
     void setWrap(bool wrap) { wrap_ = wrap; }
     QLineEdit *Associate() const { return associate_; }
     void setAssociate(QLineEdit *edit);
+    // What a screen reader calls the two arrows ("Up" and "Down" by default).
+    void setArrowNames(const QString &up, const QString &down);
 
     // What a click on an arrow does: step, show, then report the click.
     void Click(TUDBtnType button);

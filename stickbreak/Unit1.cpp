@@ -7,13 +7,17 @@
 
 namespace {
 
-// A label whose text grows to the left: its right edge stays where it was laid out.
-void SetRightAnchoredText(QLabel *label, const QString &text)
+// A result label's text grows to the left: its right edge stays where it was
+// laid out. A screen reader says what the result is with its text
+// ("Percentage 25.0031%").
+void ShowResult(const TForm1::TResult &result, const QString &text)
 {
+    QLabel *label = result.Label;
     const int right = label->geometry().right();
     label->setText(text);
     label->resize(std::max(label->sizeHint().width(), label->width()), label->height());
     label->move(right - label->width() + 1, label->y());
+    label->setAccessibleName(result.Name + QLatin1Char(' ') + text);
 }
 
 }  // namespace
@@ -22,8 +26,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     setFont(DialogFont(11));
     ui.setupUi(this);
-    for (QLabel *label : {ui.Label1, ui.Label2, ui.Label3})
-        label->setFont(DialogFont(32));
+    for (const TResult &result : Results()) {
+        result.Label->setFont(DialogFont(32));
+        ShowResult(result, result.Label->text());
+    }
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(666, 250);
@@ -59,6 +65,13 @@ void TForm1::Button2Click()
     ui.Button2->setEnabled(false);
 }
 
+std::array<TForm1::TResult, 3> TForm1::Results() const
+{
+    return {{{ui.Label1, QStringLiteral("Percentage")},
+             {ui.Label2, QStringLiteral("Triangles")},
+             {ui.Label3, QStringLiteral("Valid trials")}}};
+}
+
 void TForm1::Timer1Timer()
 {
     engine_.RunTrialBatch();
@@ -66,9 +79,10 @@ void TForm1::Timer1Timer()
     ui.Kymoline1->AddPoint(0, static_cast<int>(percentage), QString());
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    SetRightAnchoredText(ui.Label1, locale.toString(percentage, 'f', 4) + QLatin1Char('%'));
-    SetRightAnchoredText(ui.Label2, QString::number(engine_.TriangleCount()));
-    SetRightAnchoredText(ui.Label3, QString::number(engine_.TrialCount()));
+    const std::array<TResult, 3> results = Results();
+    ShowResult(results[0], locale.toString(percentage, 'f', 4) + QLatin1Char('%'));
+    ShowResult(results[1], QString::number(engine_.TriangleCount()));
+    ShowResult(results[2], QString::number(engine_.TrialCount()));
     if (engine_.LimitReached())
         Button2Click();
 }

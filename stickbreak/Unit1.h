@@ -4,6 +4,7 @@
 #include "ui_Unit1.h"
 
 #include <QTimer>
+#include <array>
 #include <QWidget>
 
 // Trisplit's window: Start and Stop drive a 200 ms timer; each tick runs a
@@ -16,6 +17,14 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
 
     TTrialEngine &Engine() { return engine_; }
+
+    // The three result labels (percentage, triangles, valid trials), each with
+    // what it shows.
+    struct TResult {
+        QLabel *Label;
+        QString Name;
+    };
+    std::array<TResult, 3> Results() const;
 
     void FormCreate();
     void Button1Click();

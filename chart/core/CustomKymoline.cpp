@@ -1,9 +1,37 @@
 #include "CustomKymoline.h"
 
 #include "ChannelPalette.h"
+#include "ChartAccessible.h"
+
+namespace {
+
+// Tells assistive technology (a screen reader) what changed: a channel that
+// appeared or was hidden or shown. Values are read on demand: a chart that
+// announced every point would drown its user.
+void AnnounceChannel(TCustomKymoline *chart, int channel, QAccessible::Event what)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (what == QAccessible::StateChanged) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent event(chart, checked);
+        event.setChild(channel);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    QAccessibleEvent event(chart, what);
+    event.setChild(channel);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
 
 TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
 {
+    // Serves charts only: every other object keeps Qt's own interface.
+    static const bool factoryInstalled = (QAccessible::installFactory(TChartAccessible::Factory), true);
+    Q_UNUSED(factoryInstalled);
     channelMenu_ = new TPopupMenu(this);
     setPopupMenu(channelMenu_);
     resize(100, 100);
@@ -32,7 +60,8 @@ void TCustomKymoline::AddPoint(int Index, int Value, const QString &Caption)
     if (Index < 0 || Index > history_.LastChannel() + 1)
         throw ERangeError(QStringLiteral("Channel index out of range (%1)").arg(Index));
 
-    if (Index > history_.LastChannel())
+    const bool newChannel = Index > history_.LastChannel();
+    if (newChannel)
         history_.AddChannel();
     // Channel 0 exists before its first point, so its item (and any item a
     // new channel still lacks) is made here; item i always belongs to channel i.
@@ -40,6 +69,8 @@ void TCustomKymoline::AddPoint(int Index, int Value, const QString &Caption)
         AddChannelItem();
     channelItems_[Index]->setCaption(Caption);
     history_.Push(Index, Value);
+    if (newChannel)
+        AnnounceChannel(this, Index, QAccessible::ObjectCreated);
     PointAdded();
 }
 
@@ -114,7 +145,17 @@ void TCustomKymoline::ToggleChannel(TMenuItem *Sender)
     const int index = Sender ? Sender->Tag() : -1;
     if (index < 0 || index > history_.LastChannel())
         return;  // not a channel of this chart
+    Sender->setChecked(!history_.Visible(index));
+    ToggleChannelAt(index);
+}
+
+void TCustomKymoline::ToggleChannelAt(int index)
+{
+    if (index < 0 || index > history_.LastChannel())
+        return;
     history_.SetVisible(index, !history_.Visible(index));
-    Sender->setChecked(history_.Visible(index));
+    if (TMenuItem *item = ChannelItem(index))
+        item->setChecked(history_.Visible(index));
+    AnnounceChannel(this, index, QAccessible::StateChanged);
     ChannelToggled();
 }

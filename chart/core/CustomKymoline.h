@@ -58,6 +58,9 @@ public:
     void MeasureChannelItem(TMenuItem *Sender, TCanvas &ACanvas, int &Width, int &Height);
     void DrawChannelItem(TMenuItem *Sender, TCanvas &ACanvas, const QRect &ARect, bool Selected);
     void ToggleChannel(TMenuItem *Sender);
+    // What choosing channel index's menu item does, for a channel with or
+    // without an item yet (channel 0 exists before its first point).
+    void ToggleChannelAt(int index);
 
 protected:
     explicit TCustomKymoline(QWidget *owner);

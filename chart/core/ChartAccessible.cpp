@@ -1,0 +1,150 @@
+#include "ChartAccessible.h"
+
+#include "CustomKymoline.h"
+
+#include <QWidget>
+#include <QWindow>
+
+TChartAccessible::TChartAccessible(TCustomKymoline *chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+
+TChartAccessible::~TChartAccessible()
+{
+    for (const QAccessible::Id id : channels_)
+        if (id)
+            QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface *TChartAccessible::Factory(const QString &, QObject *object)
+{
+    auto *chart = qobject_cast<TCustomKymoline *>(object);
+    return chart ? new TChartAccessible(chart) : nullptr;
+}
+
+TCustomKymoline *TChartAccessible::Chart() const
+{
+    return static_cast<TCustomKymoline *>(widget());
+}
+
+QString TChartAccessible::text(QAccessible::Text t) const
+{
+    const TCustomKymoline *chart = Chart();
+    switch (t) {
+    case QAccessible::Name: {
+        if (!chart->accessibleName().isEmpty())
+            return chart->accessibleName();
+        const QString shortHint = chart->Hint().section(QLatin1Char('|'), 0, 0);
+        return shortHint.isEmpty() ? QStringLiteral("Chart") : shortHint;
+    }
+    case QAccessible::Description: {
+        if (!chart->accessibleDescription().isEmpty())
+            return chart->accessibleDescription();
+        const int channels = chart->History().ChannelCount();
+        return QStringLiteral("%1 %2, %3 to %4")
+            .arg(channels)
+            .arg(channels == 1 ? QStringLiteral("channel") : QStringLiteral("channels"))
+            .arg(chart->Min())
+            .arg(chart->Max());
+    }
+    default:
+        return QAccessibleWidget::text(t);
+    }
+}
+
+int TChartAccessible::childCount() const
+{
+    return Chart()->History().ChannelCount();
+}
+
+QAccessibleInterface *TChartAccessible::child(int index) const
+{
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    if (index >= int(channels_.size()))
+        channels_.resize(std::size_t(index) + 1);
+    QAccessible::Id &id = channels_[std::size_t(index)];
+    if (!id)
+        id = QAccessible::registerAccessibleInterface(new TChannelAccessible(Chart(), index));
+    return QAccessible::accessibleInterface(id);
+}
+
+int TChartAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    const auto *channel = dynamic_cast<const TChannelAccessible *>(child);
+    return channel && channel->parent() == this ? channel->Channel() : -1;
+}
+
+// The traces of all channels cover the same area: no point belongs to one.
+QAccessibleInterface *TChartAccessible::childAt(int, int) const
+{
+    return nullptr;
+}
+
+TChannelAccessible::TChannelAccessible(TCustomKymoline *chart, int channel) : chart_(chart), channel_(channel) {}
+
+bool TChannelAccessible::isValid() const
+{
+    return chart_ && channel_ < chart_->History().ChannelCount();
+}
+
+QWindow *TChannelAccessible::window() const
+{
+    return chart_ ? chart_->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface *TChannelAccessible::parent() const
+{
+    return chart_ ? QAccessible::queryAccessibleInterface(chart_) : nullptr;
+}
+
+// "Track Bar 1: 57" (the caption, else "Channel N" counted from 1, and the
+// newest value); the value alone as the value.
+QString TChannelAccessible::text(QAccessible::Text t) const
+{
+    if (!isValid())
+        return QString();
+    const int newest = chart_->History().Slot(channel_, TChannelHistory::SlotCount);
+    if (t == QAccessible::Value)
+        return QString::number(newest);
+    if (t != QAccessible::Name)
+        return QString();
+    const TMenuItem *item = chart_->ChannelItem(channel_);
+    QString caption = item ? item->Caption() : QString();
+    if (caption.isEmpty())
+        caption = QStringLiteral("Channel %1").arg(channel_ + 1);
+    return caption + QStringLiteral(": ") + QString::number(newest);
+}
+
+QRect TChannelAccessible::rect() const
+{
+    return chart_ ? QRect(chart_->mapToGlobal(QPoint(0, 0)), chart_->size()) : QRect();
+}
+
+QAccessible::State TChannelAccessible::state() const
+{
+    QAccessible::State state;
+    state.checkable = true;
+    state.checked = isValid() && chart_->ChannelVisible(channel_);
+    state.invisible = !chart_ || !chart_->isVisible();
+    return state;
+}
+
+void *TChannelAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+}
+
+QStringList TChannelAccessible::actionNames() const
+{
+    return {toggleAction(), pressAction()};
+}
+
+// Either action does what choosing the channel's menu item does.
+void TChannelAccessible::doAction(const QString &actionName)
+{
+    if (!isValid() || (actionName != toggleAction() && actionName != pressAction()))
+        return;
+    if (TMenuItem *item = chart_->ChannelItem(channel_))
+        item->trigger();
+    else
+        chart_->ToggleChannelAt(channel_);
+}
