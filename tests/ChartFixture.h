@@ -42,6 +42,9 @@ struct TChartWindow {
         Window->show();
         if (!QTest::qWaitForWindowExposed(Window.get()))
             qFatal("window not exposed");
+        // Alone in its window, the chart takes the focus and shows its frame;
+        // the pictures here are of a chart without it.
+        Window->setFocus();
         QCoreApplication::processEvents();
     }
 
