@@ -20,5 +20,6 @@ options=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true -
 echo "Running the benchmarks (about two minutes)..." >&2
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_full" "${options[@]}" >"$results/full.json"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_direct" "${options[@]}" >"$results/direct.json"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_paths" "${options[@]}" >"$results/paths.json"
 rss=$("$KYMOLINE_ROOT/tools/stickbreak_rss.sh" "$build/stickbreak/Stickbreak")
-"$build/bench/bench_table" "$results/full.json" "$results/direct.json" --rss "$rss"
+"$build/bench/bench_table" "$results/full.json" "$results/direct.json" "$results/paths.json" --rss "$rss"

@@ -113,6 +113,21 @@ int main(int argc, char **argv)
     const double directStress = Us("direct/stress/4");
     Row("Direct edition, 4 channels, steep stress signal", directStress,
         Times(directStress / directFloor) + " floor");
+    // Each hand-written fast path against the plain way, measured in this run:
+    // it stays only where it saves 10 % of a frame or more.
+    const auto fastPath = [](const QString &what, double fast, double plain, double frame, const QString &plainWhat) {
+        const double saving = 100 * (plain - fast) / frame;
+        Row(what, fast, QStringLiteral("saves %1 % of a frame").arg(saving, 0, 'f', 1), QStringLiteral("≥ 10 %"),
+            saving >= 10);
+        Row(plainWhat, plain, QStringLiteral("—"));
+    };
+    fastPath(QStringLiteral("Direct edition, one point: writes straight into the backing store (kept)"), direct,
+             Us("direct/point-painter/4"), direct, QStringLiteral("Direct edition, one point: through the painter"));
+    fastPath(QStringLiteral("Row fills of a 17-channel frame: AVX2 clones (removed)"), Us("paths/fill-avx2"),
+             Us("paths/fill-plain"), all, QStringLiteral("Row fills of a 17-channel frame: plain loop (kept)"));
+    fastPath(QStringLiteral("Trace lines of a 17-channel stress frame: branch-free stepper (removed)"),
+             Us("paths/stepper-branchfree"), Us("paths/stepper-plain"), stress,
+             QStringLiteral("Trace lines of a 17-channel stress frame: plain stepper (kept)"));
     const struct {
         const char *name, *label;
         double least;

@@ -1,13 +1,22 @@
 #include "Bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 
-void TBitmap::SetSize(int width, int height)
+void TBitmap::SetSize(int width, int height, double scale)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width == image_.width() && height == image_.height())
+    if (scale <= 0)
+        scale = 1;
+    const double current = image_.isNull() ? 1 : image_.devicePixelRatio();
+    if (width == width_ && height == height_ && scale == current)
         return;
-    image_ = width && height ? QImage(width, height, QImage::Format_RGB32) : QImage();
+    width_ = width;
+    height_ = height;
+    // Device pixels up to the logical far edge, as the canvas counts them.
+    const auto device = [scale](int v) { return static_cast<int>(std::floor(v * scale + 0.5)); };
+    image_ = width && height ? QImage(device(width), device(height), QImage::Format_RGB32) : QImage();
+    image_.setDevicePixelRatio(scale);
     canvas_.Bind(image_);
 }

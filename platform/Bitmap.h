@@ -5,21 +5,25 @@
 #include <QImage>
 
 // An off-screen RGB32 picture with its own canvas. The canvas keeps its pen,
-// brush and font across resizes.
+// brush and font across resizes. Its size is in logical pixels; at a scale
+// factor above 1 (a high-DPI screen) the picture holds that many more device
+// pixels, and the canvas draws on them.
 class TBitmap {
 public:
     TBitmap() = default;
     TBitmap(const TBitmap &) = delete;
     TBitmap &operator=(const TBitmap &) = delete;
 
-    // Reallocates only when the size changes; the content is then undefined.
-    void SetSize(int width, int height);
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    // Reallocates only when the size or scale changes; the content is then undefined.
+    void SetSize(int width, int height, double scale = 1);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     TCanvas &Canvas() { return canvas_; }
     const QImage &Image() const { return image_; }
 
 private:
     QImage image_;
+    int width_ = 0;   // logical
+    int height_ = 0;  // logical
     TCanvas canvas_;
 };

@@ -10,14 +10,22 @@
 
 TCanvas::TCanvas(QPainter &painter, const QRect &bounds) : painter_(&painter)
 {
-    clip_ = {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
+    SetScale(painter.device() ? painter.device()->devicePixelRatio() : 1.0);
+    clip_ = {Edge(bounds.left()), Edge(bounds.top()), Edge(bounds.right() + std::int64_t{1}) - 1,
+             Edge(bounds.bottom() + std::int64_t{1}) - 1};
     BindRasterTarget(bounds);
+}
+
+void TCanvas::SetScale(double scale)
+{
+    scale_ = scale > 0 ? scale : 1;
+    lineWidth_ = std::max(1, static_cast<int>(std::lround(scale_)));
 }
 
 // Qt's raster engine paints straight into an image (on screen, the window's
 // backing store). Lines and fills then write its pixels as a bitmap's canvas
 // does, instead of one painter fill per run. Anything out of the ordinary (a
-// transform beyond a whole-pixel shift, high-DPI scaling, a clip of several
+// transform beyond the scale and a whole-pixel shift, a clip of several
 // rectangles, another pixel format, a shared image) keeps the painter.
 void TCanvas::BindRasterTarget(const QRect &bounds)
 {
@@ -31,11 +39,11 @@ void TCanvas::BindRasterTarget(const QRect &bounds)
     const QImage::Format format = image->format();
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
          format != QImage::Format_ARGB32_Premultiplied) ||
-        image->devicePixelRatio() != 1.0 || !image->isDetached())
+        image->devicePixelRatio() != scale_ || !image->isDetached())
         return;
     const QTransform transform = painter_->deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != int(transform.dx()) ||
-        transform.dy() != int(transform.dy()))
+    if (transform.type() > QTransform::TxScale || transform.m11() != scale_ || transform.m22() != scale_ ||
+        transform.dx() != int(transform.dx()) || transform.dy() != int(transform.dy()))
         return;
     const QPoint origin(int(transform.dx()), int(transform.dy()));
     QRect allowed = image->rect();
@@ -45,9 +53,11 @@ void TCanvas::BindRasterTarget(const QRect &bounds)
             return;
         allowed &= systemClip.boundingRect();
     }
-    allowed = allowed.translated(-origin) & bounds;
+    const QRect deviceBounds(QPoint(int(clip_.Left), int(clip_.Top)), QPoint(int(clip_.Right), int(clip_.Bottom)));
+    allowed = allowed.translated(-origin) & deviceBounds;
     clip_ = allowed.isEmpty() ? TClipRect{}
                               : TClipRect{allowed.left(), allowed.top(), allowed.right(), allowed.bottom()};
+    Q_UNUSED(bounds);
     bits_ = reinterpret_cast<std::uint32_t *>(image->bits());
     pixelsPerLine_ = image->bytesPerLine() / 4;
     originX_ = origin.x();
@@ -60,6 +70,7 @@ void TCanvas::Bind(QImage &image)
     image_ = &image;
     painter_ = nullptr;
     bits_ = nullptr;  // the old picture's pixels may be gone
+    SetScale(image.isNull() ? 1.0 : image.devicePixelRatio());
     pixelsPerLine_ = image.bytesPerLine() / 4;
     clip_ = {0, 0, image.width() - 1, image.height() - 1};
     TouchImage();
@@ -86,24 +97,27 @@ template <class Paint> void TCanvas::WithPainter(Paint &&paint)
     }
 }
 
-// Backgrounds are the bulk of every picture: on processors that have them,
-// 32-byte stores fill twice as much per instruction.
-__attribute__((target_clones("avx2", "default"))) static void
-FillRowsVectorised(std::uint32_t *row, std::int64_t stride, std::int64_t w, std::int64_t h, std::uint32_t rgb)
-{
-    for (; h > 0; --h, row += stride)
-        std::fill_n(row, w, rgb);
-}
-
-void TCanvas::FillRows(std::uint32_t *row, std::int64_t stride, std::int64_t w, std::int64_t h, std::uint32_t rgb)
-{
-    FillRowsVectorised(row, stride, w, h, rgb);
-}
-
 void TCanvas::FillRunWithPainter(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
 {
-    if (painter_)
+    if (!painter_)
+        return;
+    if (scale_ == 1) {
         painter_->fillRect(QRect(int(x), int(y), int(w), int(h)), QColor(rgb));
+        return;
+    }
+    // The run is in device pixels: undo the painter's scale for it.
+    painter_->save();
+    painter_->setWorldTransform(QTransform::fromScale(1 / scale_, 1 / scale_) * painter_->worldTransform());
+    painter_->fillRect(QRectF(double(x), double(y), double(w), double(h)), QColor(rgb));
+    painter_->restore();
+}
+
+void TCanvas::FillClippedRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
+{
+    const std::int64_t left = std::max(x, clip_.Left), top = std::max(y, clip_.Top);
+    const std::int64_t right = std::min(x + w - 1, clip_.Right), bottom = std::min(y + h - 1, clip_.Bottom);
+    if (left <= right && top <= bottom)
+        FillRun(left, top, right - left + 1, bottom - top + 1, rgb);
 }
 
 void TCanvas::LineTo(int x, int y)
@@ -115,13 +129,25 @@ void TCanvas::LineTo(int x, int y)
     TouchImage();
     const QPoint from = std::exchange(penPos_, QPoint(x, y));
     const QRgb rgb = ColorToRgb(Pen.Color);
+    const std::int64_t x0 = LineStart(from.x()), y0 = LineStart(from.y()), x1 = LineStart(x), y1 = LineStart(y);
+    if (lineWidth_ > 1) {
+        // Each pixel of the centre line grows to the line's width across its
+        // major axis, so that every part of the line is as wide.
+        const std::int64_t across = lineWidth_ - 1;
+        const bool xMajor = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
+        LineRaster::Draw(x0, y0, x1, y1, clip_, [&](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) {
+            FillClippedRun(rx, ry, xMajor ? w : w + across, xMajor ? h + across : h, rgb);
+        });
+        return;
+    }
     if (!bits_) {
-        LineRaster::Draw(from.x(), from.y(), x, y, clip_, [&](std::int64_t rx, std::int64_t ry, std::int64_t w,
-                                                              std::int64_t h) { FillRunWithPainter(rx, ry, w, h, rgb); });
+        LineRaster::Draw(x0, y0, x1, y1, clip_, [&](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) {
+            FillRunWithPainter(rx, ry, w, h, rgb);
+        });
         return;
     }
     LineRaster::DrawPixels(
-        from.x(), from.y(), x, y, clip_, bits_ + originY_ * pixelsPerLine_ + originX_, pixelsPerLine_, rgb,
+        x0, y0, x1, y1, clip_, bits_ + originY_ * pixelsPerLine_ + originX_, pixelsPerLine_, rgb,
         [this, rgb](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) { FillRun(rx, ry, w, h, rgb); });
 }
 
@@ -139,8 +165,9 @@ void TCanvas::WideLineTo(int x, int y)
 
 TClipRect TCanvas::Clipped(const QRect &rect) const
 {
-    return {std::max<std::int64_t>(rect.left(), clip_.Left), std::max<std::int64_t>(rect.top(), clip_.Top),
-            std::min<std::int64_t>(rect.right(), clip_.Right), std::min<std::int64_t>(rect.bottom(), clip_.Bottom)};
+    return {std::max(Edge(rect.left()), clip_.Left), std::max(Edge(rect.top()), clip_.Top),
+            std::min(Edge(rect.right() + std::int64_t{1}) - 1, clip_.Right),
+            std::min(Edge(rect.bottom() + std::int64_t{1}) - 1, clip_.Bottom)};
 }
 
 void TCanvas::FillRect(const QRect &rect)
@@ -169,19 +196,24 @@ void TCanvas::FillRuled(const QRect &rect, std::span<const int> columns)
     const QRgb background = ColorToRgb(Brush.Color);
     const QRgb rule = ColorToRgb(Pen.Color);
     const std::int64_t w = right - left + 1, h = bottom - top + 1;
+    // Each rule's device columns, within the rectangle.
+    const auto ruled = [&](int column, auto &&draw) {
+        const std::int64_t from = std::max(LineStart(column), left);
+        const std::int64_t to = std::min(LineStart(column) + lineWidth_ - 1, right);
+        if (from <= to)
+            draw(from, to - from + 1);
+    };
     if (!bits_) {
         FillRunWithPainter(left, top, w, h, background);
         for (const int x : columns)
-            if (x >= left && x <= right)
-                FillRunWithPainter(x, top, 1, h, rule);
+            ruled(x, [&](std::int64_t from, std::int64_t width) { FillRunWithPainter(from, top, width, h, rule); });
         return;
     }
     // The first row is filled and ruled; every other row is a copy of it.
     std::uint32_t *const first = bits_ + (top + originY_) * pixelsPerLine_ + (left + originX_);
     FillRows(first, pixelsPerLine_, w, 1, background);
     for (const int x : columns)
-        if (x >= left && x <= right)
-            first[x - left] = rule;
+        ruled(x, [&](std::int64_t from, std::int64_t width) { std::fill_n(first + (from - left), width, rule); });
     std::uint32_t *row = first;
     for (std::int64_t y = 1; y < h; ++y)
         std::memcpy(row += pixelsPerLine_, first, std::size_t(w) * sizeof *first);
@@ -204,9 +236,71 @@ int TCanvas::TextWidth(const QString &text) const
     return QFontMetrics(Font.Font).horizontalAdvance(text);
 }
 
+void TCanvas::InvertDottedFrame(const QRect &rect)
+{
+    if (rect.isEmpty())
+        return;
+    TouchImage();
+    // Every other logical pixel along the four sides, each a line's width square.
+    const auto dot = [&](int x, int y) {
+        if ((x - rect.left() + y - rect.top()) % 2 == 0)
+            InvertRun(LineStart(x), LineStart(y), lineWidth_, lineWidth_);
+    };
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        dot(x, rect.top());
+        if (rect.bottom() > rect.top())
+            dot(x, rect.bottom());
+    }
+    for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
+        dot(rect.left(), y);
+        if (rect.right() > rect.left())
+            dot(rect.right(), y);
+    }
+}
+
+void TCanvas::InvertRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
+{
+    const std::int64_t left = std::max(x, clip_.Left), top = std::max(y, clip_.Top);
+    const std::int64_t right = std::min(x + w - 1, clip_.Right), bottom = std::min(y + h - 1, clip_.Bottom);
+    if (left > right || top > bottom)
+        return;
+    if (bits_) {
+        for (std::int64_t row = top; row <= bottom; ++row) {
+            std::uint32_t *pixel = bits_ + (row + originY_) * pixelsPerLine_ + (left + originX_);
+            for (std::int64_t n = right - left + 1; n > 0; --n, ++pixel)
+                *pixel ^= 0x00FFFFFFu;
+        }
+        return;
+    }
+    if (!painter_)
+        return;
+    painter_->save();
+    painter_->setWorldTransform(QTransform::fromScale(1 / scale_, 1 / scale_) * painter_->worldTransform());
+    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter_->fillRect(QRectF(double(left), double(top), double(right - left + 1), double(bottom - top + 1)),
+                       Qt::white);
+    painter_->restore();
+}
+
 void TCanvas::Draw(int x, int y, const QImage &picture)
 {
     if (picture.isNull())
         return;
-    WithPainter([&](QPainter &painter) { painter.drawImage(QPoint(x, y), picture); });
+    TouchImage();
+    const bool samePixels = picture.devicePixelRatio() == scale_ && (picture.format() == QImage::Format_RGB32 ||
+                                                                      picture.format() == QImage::Format_ARGB32);
+    if (!bits_ || !samePixels) {
+        WithPainter([&](QPainter &painter) { painter.drawImage(QPoint(x, y), picture); });
+        return;
+    }
+    // Pixel for pixel: a painter would resample a picture at a fractional
+    // scale, and could move its edges by a pixel.
+    const std::int64_t left = std::max(Edge(x), clip_.Left), top = std::max(Edge(y), clip_.Top);
+    const std::int64_t right = std::min(Edge(x) + picture.width() - 1, clip_.Right);
+    const std::int64_t bottom = std::min(Edge(y) + picture.height() - 1, clip_.Bottom);
+    for (std::int64_t row = top; row <= bottom; ++row) {
+        const auto *from = reinterpret_cast<const std::uint32_t *>(picture.constScanLine(int(row - Edge(y))));
+        std::memcpy(bits_ + (row + originY_) * pixelsPerLine_ + (left + originX_), from + (left - Edge(x)),
+                    std::size_t(std::max<std::int64_t>(right - left + 1, 0)) * sizeof *from);
+    }
 }

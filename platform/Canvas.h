@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 class QImage;
@@ -32,12 +34,20 @@ struct TFont {
 // or of the window's backing store when the painter paints into one with
 // Qt's raster engine; otherwise they go through the painter. Every way draws
 // the same pixels for lines and fills, and all clip to the surface.
+//
+// Coordinates are logical pixels. On a surface of more device pixels per
+// logical pixel (a scale factor s, high-DPI screens), logical pixel p covers
+// the device pixels from Edge(p) to Edge(p + 1), and a 1-pixel line is
+// round(s) device pixels wide (at least one), ending where its logical
+// pixel ends: every line of a kind has the same width wherever it lies. At
+// s = 1 a device pixel is a logical one.
 class TCanvas {
 public:
     TCanvas() = default;
     explicit TCanvas(QImage &image) { Bind(image); }
     TCanvas(QPainter &painter, const QRect &bounds);
 
+    // The image's device pixel ratio is the canvas's scale.
     void Bind(QImage &image);
 
     TPen Pen;
@@ -60,11 +70,26 @@ public:
     int TextWidth(const QString &text) const;
     // A picture (a bitmap's, say) with its top-left corner at (x, y).
     void Draw(int x, int y, const QImage &picture);
+    // A focus frame along the edge of rect, as window systems draw one: every
+    // other pixel inverted, so that it shows on any picture.
+    void InvertDottedFrame(const QRect &rect);
+
+    double Scale() const { return scale_; }
 
 private:
+    void SetScale(double scale);
+    // Device coordinate of logical edge v, and the first device pixel of a
+    // 1-pixel line on logical pixel v.
+    std::int64_t Edge(std::int64_t v) const
+    {
+        return scale_ == 1 ? v : static_cast<std::int64_t>(std::floor(v * scale_ + 0.5));
+    }
+    std::int64_t LineStart(std::int64_t v) const { return Edge(v + 1) - lineWidth_; }
+
     void BindRasterTarget(const QRect &bounds);
     void TouchImage();
-    TClipRect Clipped(const QRect &rect) const;  // rect within the surface
+    TClipRect Clipped(const QRect &rect) const;  // rect's device pixels within the surface
+    // Device pixels from here on.
     void FillRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
     {
         if (!bits_) {
@@ -79,8 +104,14 @@ private:
         }
         FillRows(row, pixelsPerLine_, w, h, rgb);
     }
-    static void FillRows(std::uint32_t *row, std::int64_t stride, std::int64_t w, std::int64_t h, std::uint32_t rgb);
+    void FillClippedRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb);
+    static void FillRows(std::uint32_t *row, std::int64_t stride, std::int64_t w, std::int64_t h, std::uint32_t rgb)
+    {
+        for (; h > 0; --h, row += stride)
+            std::fill_n(row, w, rgb);
+    }
     void FillRunWithPainter(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb);
+    void InvertRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);
     void WideLineTo(int x, int y);
     template <class Paint> void WithPainter(Paint &&paint);
 
@@ -88,7 +119,9 @@ private:
     QPainter *painter_ = nullptr;
     std::uint32_t *bits_ = nullptr;  // pixels written directly, when there are any
     std::int64_t pixelsPerLine_ = 0;
-    std::int64_t originX_ = 0, originY_ = 0;  // where (0, 0) of the canvas lies in bits_
-    TClipRect clip_;
+    std::int64_t originX_ = 0, originY_ = 0;  // where device (0, 0) of the canvas lies in bits_
+    TClipRect clip_;                          // in device pixels
+    double scale_ = 1;                        // device pixels per logical pixel
+    int lineWidth_ = 1;                       // device pixels of a 1-pixel line
     QPoint penPos_;
 };

@@ -64,19 +64,9 @@ void TGraphicControl::paintEvent(QPaintEvent *)
             ShowCurrentExceptionLater();
     }
     canvas_ = nullptr;
+    // The frame that shows the keyboard focus: one pixel inside the edge.
     if (hasFocus())
-        DrawFocusFrame(painter);
-}
-
-// A window system's focus frame: a dotted rectangle one pixel inside the
-// edge, of inverted pixels, so that it shows on any picture and leaves the
-// rest of it as it is.
-void TGraphicControl::DrawFocusFrame(QPainter &painter)
-{
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(QPen(Qt::white, 0, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        canvas.InvertDottedFrame(rect().adjusted(1, 1, -1, -1));
 }
 
 void TGraphicControl::keyPressEvent(QKeyEvent *event)

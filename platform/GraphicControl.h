@@ -6,7 +6,6 @@
 #include <exception>
 
 class QMenu;
-class QPainter;
 
 // Base of controls that paint themselves through a TCanvas. Beside QWidget it
 // offers edge alignment inside the parent, a hint (tooltip) with its show
@@ -59,7 +58,6 @@ protected:
 
 private:
     void ApplyAlign();
-    void DrawFocusFrame(QPainter &painter);
 
     TAlign align_ = alNone;
     bool showHint_ = false;

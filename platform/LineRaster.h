@@ -48,17 +48,15 @@ struct TMinorStepper {
         Offset = static_cast<std::int64_t>(numerator / TwiceMajor);
         Remainder = static_cast<std::int64_t>(numerator % TwiceMajor);
     }
-    // Returns whether the offset moved. Without a branch: whether it moves is
-    // as good as random, and a mispredicted jump would cost more than the
-    // arithmetic.
+    // Returns whether the offset moved.
     bool Step()
     {
         Remainder += TwiceMinor;
-        const std::int64_t wrapped = Remainder - TwiceMajor;
-        const bool carry = wrapped >= 0;
-        Remainder = carry ? wrapped : Remainder;
-        Offset += carry;
-        return carry;
+        if (Remainder < TwiceMajor)
+            return false;
+        Remainder -= TwiceMajor;
+        ++Offset;
+        return true;
     }
 };
 
@@ -138,8 +136,8 @@ void Draw(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, co
 // is origin[y * stride + x]. Axis-parallel lines still go to run as one run.
 // A sloped line that stays inside the clip on its minor axis (the usual case)
 // moves a pointer one pixel per step, and one row or column more when the
-// minor offset moves, with no data-dependent branch.
-template <class Run>
+// minor offset moves. (Stepper: another way to step, for measuring.)
+template <class Stepper = TMinorStepper, class Run>
 void DrawPixels(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, const TClipRect &clip,
                 std::uint32_t *origin, std::int64_t stride, std::uint32_t value, Run &&run)
 {
@@ -161,7 +159,7 @@ void DrawPixels(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t 
     if (!StepRange(majorStart, majorSign, major, xMajor ? clip.Left : clip.Top, xMajor ? clip.Right : clip.Bottom,
                    first, last))
         return;
-    TMinorStepper minor(major, minorLength, first);
+    Stepper minor(major, minorLength, first);
     const auto address = [&](std::int64_t step, std::int64_t minorAt) {
         const std::int64_t majorAt = majorStart + majorSign * step;
         return xMajor ? minorAt * stride + majorAt : majorAt * stride + minorAt;

@@ -41,6 +41,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     connect(ui.Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(ui.Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+    // The keyboard starts on Start (tab order 0), not on the chart made before it.
+    ui.Button1->setFocus();
     FormCreate();
 }
 
@@ -54,15 +56,25 @@ void TForm1::FormCreate()
 void TForm1::Button1Click()
 {
     Timer1->start();
-    ui.Button1->setEnabled(false);
-    ui.Button2->setEnabled(true);
+    HandOver(ui.Button1, ui.Button2);
 }
 
 void TForm1::Button2Click()
 {
     Timer1->stop();
-    ui.Button1->setEnabled(true);
-    ui.Button2->setEnabled(false);
+    HandOver(ui.Button2, ui.Button1);
+}
+
+// Start and Stop take turns. The keyboard focus goes with them, so that Space
+// and Enter reach the button that is enabled (instead of whatever comes next
+// in the tab order when the focused button is disabled).
+void TForm1::HandOver(QPushButton *from, QPushButton *to)
+{
+    const bool focused = from->hasFocus();
+    from->setEnabled(false);
+    to->setEnabled(true);
+    if (focused)
+        to->setFocus();
 }
 
 std::array<TForm1::TResult, 3> TForm1::Results() const

@@ -35,5 +35,7 @@ public:
     QTimer *Timer1 = nullptr;  // interval 200 ms
 
 private:
+    void HandOver(QPushButton *from, QPushButton *to);
+
     TTrialEngine engine_;
 };

@@ -219,6 +219,26 @@ private slots:
         QVERIFY(!AnyPixelOf(picture, clRed));
     }
 
+    // Tick columns are worked out again for a new width or tick count.
+    void tickColumnsFollowWidthAndCount()
+    {
+        TChartWindow w;
+        w.Fill(0, 50);
+        const auto ticks = [](int step, int last) {
+            QList<int> columns;
+            for (int x = 0; x <= last; x += step)
+                columns << x;
+            return columns;
+        };
+        QCOMPARE(ColumnsOf(w.Picture(), 15, clGreen), ticks(10, 490));
+        w.Chart->resize(250, 241);
+        const QImage narrow = w.Picture();
+        QCOMPARE(ColumnsOf(narrow, 15, clGreen), ticks(5, 245));
+        QCOMPARE(RowsOf(narrow, 245, clRed), QList<int>{119});  // the traces join at the new columns
+        w.Chart->setHTickCount(25);
+        QCOMPARE(ColumnsOf(w.Picture(), 15, clGreen), ticks(10, 240));
+    }
+
     void rightmostTickInsideAt501()
     {
         TChartWindow w(501, 241);

@@ -36,6 +36,23 @@ private slots:
     }
     void cleanup() { form_.reset(); }
 
+    // The keyboard starts on Start, as its tab order says, and follows the
+    // run: Space on Start leaves it on Stop, Space on Stop on Start. The chart
+    // comes after the buttons.
+    void keyboardFollowsTheRun()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form().ui.Button1));
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Space);
+        QVERIFY(Running());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form().ui.Button2));
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Space);
+        QVERIFY(Idle());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form().ui.Button1));
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);  // Stop is disabled
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form().ui.Kymoline1));
+    }
+
     void startsIdle()
     {
         QCOMPARE(Form().windowTitle(), QStringLiteral("Trisplit"));

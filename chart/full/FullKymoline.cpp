@@ -94,7 +94,7 @@ TColor TFullKymoline::ChannelColor(int index) const
 
 void TFullKymoline::Paint()
 {
-    buffer_.SetSize(width(), height());
+    buffer_.SetSize(width(), height(), devicePixelRatioF());
     DrawTraces();
     Canvas().Draw(0, 0, buffer_.Image());
 }
@@ -102,6 +102,24 @@ void TFullKymoline::Paint()
 long double TFullKymoline::TickSpacing() const
 {
     return static_cast<double>(static_cast<long double>(width()) / HTickCount());  // held as a double
+}
+
+// x = Trunc(j t) for j = 0 .. HTickCount: the tick lines, and the columns at
+// which the traces join their values (the newest at j = HTickCount). Kept
+// while width and tick count stay: an extended-precision truncation costs
+// more than the rest of a column.
+std::span<const int> TFullKymoline::TickColumns() const
+{
+    const int ticks = HTickCount();
+    if (tickColumns_.Width == width() && tickColumns_.Ticks == ticks)
+        return tickColumns_.X;
+    tickColumns_ = {width(), ticks, {}};
+    if (ticks > 0) {
+        const long double t = TickSpacing();
+        for (int j = 0; j <= ticks; ++j)
+            tickColumns_.X.push_back(TruncToInt(j * t));
+    }
+    return tickColumns_.X;
 }
 
 // The background comes ruled with the HTickCount + 1 tick lines, from the
@@ -112,12 +130,7 @@ void TFullKymoline::DrawGrid()
     TCanvas &canvas = buffer_.Canvas();
     canvas.Brush.Color = ColorBackground();
     canvas.Pen = {ColorGrid(), 1};
-    std::array<int, 256> ticks;  // one per possible HTickCount + 1
-    const int tickLines = HTickCount() == 0 ? 0 : HTickCount() + 1;
-    const long double t = tickLines ? TickSpacing() : 0.0;
-    for (int j = 0; j < tickLines; ++j)
-        ticks[j] = TruncToInt(j * t);
-    canvas.FillRuled(QRect(0, 0, width(), height()), std::span(ticks).first(tickLines));
+    canvas.FillRuled(QRect(0, 0, width(), height()), TickColumns());
 
     const int lines = HGridCount();
     const long double s =
@@ -135,12 +148,12 @@ void TFullKymoline::DrawTraces()
     const int ticks = HTickCount();
     if (ticks == 0)
         return;
-    const long double t = TickSpacing();
+    const std::span<const int> x = TickColumns();
     // A trace joins the newest HTickCount values, but never reaches past slot 1.
     const int segments = std::min(ticks - 1, TChannelHistory::SlotCount - 1);
     std::array<int, TChannelHistory::SlotCount> columns;
     for (int k = 0; k <= segments; ++k)
-        columns[k] = TruncToInt((ticks - k) * t);
+        columns[k] = x[ticks - k];
     DrawChannelTraces(buffer_.Canvas(), std::span(columns).first(segments + 1), *RowScale());
 }
 

@@ -5,6 +5,8 @@
 #include <kymoline/HintHook.h>
 
 #include <functional>
+#include <span>
+#include <vector>
 
 class TFullKymoline;
 
@@ -56,9 +58,15 @@ protected:
 
 private:
     long double TickSpacing() const;
+    std::span<const int> TickColumns() const;
     std::shared_ptr<const TRowScale> RowScale() const;
 
     int hintValue_ = 0;
     bool appendValueToHint_ = false;
     TBitmap buffer_;
+    struct TTickColumns {
+        int Width = -1, Ticks = -1;  // what X was worked out for
+        std::vector<int> X;
+    };
+    mutable TTickColumns tickColumns_;
 };

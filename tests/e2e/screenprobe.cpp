@@ -1,13 +1,21 @@
 // screenprobe IMAGE X Y W H RRGGBB: prints how many pixels of that colour the
 // rectangle holds and the lowest and highest row (relative to Y) among them.
+// screenprobe runs IMAGE X Y W H RRGGBB: prints the lengths of the runs of
+// that colour along the rectangle, a row (H = 1) or a column (W = 1).
 #include <QCoreApplication>
 #include <QImage>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    const bool runs = argc > 1 && std::strcmp(argv[1], "runs") == 0;
+    if (runs) {
+        ++argv;
+        --argc;
+    }
     if (argc != 7) {
-        std::fprintf(stderr, "usage: screenprobe IMAGE X Y W H RRGGBB\n");
+        std::fprintf(stderr, "usage: screenprobe [runs] IMAGE X Y W H RRGGBB\n");
         return 2;
     }
     const QImage image(QString::fromLocal8Bit(argv[1]));
@@ -17,11 +25,29 @@ int main(int argc, char **argv)
     }
     const int x0 = atoi(argv[2]), y0 = atoi(argv[3]), w = atoi(argv[4]), h = atoi(argv[5]);
     const QRgb wanted = 0xFF000000u | QRgb(strtoul(argv[6], nullptr, 16));
+    const auto is = [&](int x, int y) {
+        return x < image.width() && y < image.height() && (image.pixel(x, y) | 0xFF000000u) == wanted;
+    };
+    if (runs) {
+        int run = 0;
+        for (int i = 0; i < (h == 1 ? w : h); ++i) {
+            if (h == 1 ? is(x0 + i, y0) : is(x0, y0 + i)) {
+                ++run;
+            } else if (run > 0) {
+                std::printf("%d ", run);
+                run = 0;
+            }
+        }
+        if (run > 0)
+            std::printf("%d ", run);
+        std::printf("\n");
+        return 0;
+    }
     long count = 0;
     int top = -1, bottom = -1;
-    for (int y = y0; y < y0 + h && y < image.height(); ++y)
-        for (int x = x0; x < x0 + w && x < image.width(); ++x)
-            if ((image.pixel(x, y) | 0xFF000000u) == wanted) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (is(x, y)) {
                 ++count;
                 if (top < 0)
                     top = y - y0;

@@ -1,6 +1,7 @@
 # Helpers for driving a program in a real X server (Xvfb). Sourced.
 
-# Starts Xvfb on a free display and exports DISPLAY; stops it on exit.
+# Starts Xvfb on a free display (a screen of X_SCREEN, 1024x768 by default)
+# and exports DISPLAY; stops it on exit.
 # -noreset: by default the server resets whenever its last client leaves, and
 # the polling clients of these scripts (xdotool) come and go all the time; a
 # program that connects during such a reset is dropped.
@@ -8,7 +9,7 @@ x_start() {
     local fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1024x768}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     X_PID=$!
     local display
     read -r -t 20 display <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }

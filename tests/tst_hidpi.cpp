@@ -1,0 +1,169 @@
+// Pictures at a scale factor (run once per factor, QT_SCALE_FACTOR set by
+// the test): every line of a kind is round(scale) device pixels wide (at least
+// one), at the device pixels that end where its logical pixel ends; at scale 1
+// the pictures are the logical ones. Both editions, drawn straight into an
+// image and through a painter (the screen itself: the end-to-end test).
+#include <kymoline/DirectKymoline.h>
+#include <kymoline/FullKymoline.h>
+
+#include <QPainter>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct TExpected {
+    const char *Name;
+    std::function<TCustomKymoline *(QWidget *)> Make;
+    int Width, Height;
+    QList<int> GridRows, TickColumns;
+    int TraceRow;  // of the value 75 (the row scale is tested elsewhere)
+    int GapColumn, GapRow;  // a column between tick lines, a row between grid lines
+};
+
+QList<int> Steps(int first, int step, int last)
+{
+    QList<int> values;
+    for (int v = first; v <= last; v += step)
+        values << v;
+    return values;
+}
+
+const TExpected Editions[] = {
+    {"full", [](QWidget *owner) -> TCustomKymoline * { return new TFullKymoline(owner); }, 500, 241,
+     {0, 26, 53, 80, 106, 133, 160, 186, 213, 240}, Steps(0, 10, 490), 60, 5, 15},
+    {"direct", [](QWidget *owner) -> TCustomKymoline * { return new TDirectKymoline(owner); }, 400, 181,
+     Steps(18, 18, 162), Steps(0, 8, 392), 45, 4, 9},
+};
+
+}  // namespace
+
+class TestHiDpi : public QObject {
+    Q_OBJECT
+
+    double scale_ = 1;
+    int width_ = 1;  // of a line, in device pixels
+
+    std::int64_t Edge(std::int64_t v) const { return std::int64_t(std::floor(v * scale_ + 0.5)); }
+    // The device pixels of a 1-pixel line on logical pixel v.
+    QList<int> Band(int v) const
+    {
+        QList<int> band;
+        for (std::int64_t d = Edge(v + 1) - width_; d < Edge(v + 1); ++d)
+            band << int(d);
+        return band;
+    }
+    QList<int> Bands(const QList<int> &logical) const
+    {
+        QList<int> all;
+        for (int v : logical)
+            all << Band(v);
+        return all;
+    }
+    static QList<int> Matching(const QImage &image, bool column, int at, QRgb rgb)
+    {
+        QList<int> found;
+        const int n = column ? image.height() : image.width();
+        for (int i = 0; i < n; ++i)
+            if ((column ? image.pixel(at, i) : image.pixel(i, at)) == rgb)
+                found << i;
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+        scale_ = factor.isEmpty() ? 1.0 : factor.toDouble();
+        width_ = std::max(1, int(std::lround(scale_)));
+        QWidget probe;
+        probe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        QCOMPARE(probe.devicePixelRatioF(), scale_);
+    }
+
+    // Two ways a picture is made: rendered into an image (its pixels written
+    // directly, as on the screen) and grabbed into a pixmap (through the painter).
+    void linesAtEveryScale_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("way");
+        for (int i = 0; i < int(std::size(Editions)); ++i)
+            for (const char *way : {"rendered", "grabbed"})
+                QTest::addRow("%s %s", Editions[i].Name, way) << i << QString::fromLatin1(way);
+    }
+    // A shown window holding a chart of the edition, at the programs' settings,
+    // fed with values; then its picture made the given way.
+    QImage Picture(const TExpected &e, const QString &way, const std::function<int(int)> &value)
+    {
+        QWidget window;
+        window.resize(e.Width, e.Height);
+        TCustomKymoline *chart = e.Make(&window);
+        chart->setAlign(TGraphicControl::alCustom);
+        chart->setGeometry(0, 0, e.Width, e.Height);
+        chart->setHGridCount(10);
+        chart->setHTickCount(50);
+        chart->setMin(0);
+        chart->setMax(100);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return {};
+        window.setFocus();  // no focus frame
+        for (int i = 0; i < 100; ++i)
+            chart->AddPoint(0, value(i), {});
+        QCoreApplication::processEvents();
+        QImage picture;
+        if (way == QLatin1String("rendered")) {
+            picture = QImage(int(Edge(e.Width)), int(Edge(e.Height)), QImage::Format_RGB32);
+            picture.setDevicePixelRatio(scale_);
+            chart->render(&picture);
+        } else {
+            picture = chart->grab().toImage();
+        }
+        return picture.convertToFormat(QImage::Format_RGB32);
+    }
+
+    void linesAtEveryScale()
+    {
+        QFETCH(int, edition);
+        QFETCH(QString, way);
+        const TExpected &e = Editions[edition];
+        const QImage picture = Picture(e, way, [](int) { return 75; });
+        QVERIFY(picture.width() >= int(Edge(e.Width)) && picture.height() >= int(Edge(e.Height)));
+
+        const QRgb green = qRgb(0, 0x80, 0), red = qRgb(0xFF, 0, 0), black = qRgb(0, 0, 0);
+        QCOMPARE(Matching(picture, true, int(Edge(e.GapColumn)), green), Bands(e.GridRows));
+        QCOMPARE(Matching(picture, false, int(Edge(e.GapRow)), green), Bands(e.TickColumns));
+        QCOMPARE(Matching(picture, true, int(Edge(e.GapColumn + 250)), red), Band(e.TraceRow));
+        QCOMPARE(picture.pixel(int(Edge(e.GapColumn)), int(Edge(e.GapRow))), black);
+    }
+
+    // A steep trace (20 and 80 in turn) is as wide across as a flat one is high.
+    void slopedTraceWidth_data() { linesAtEveryScale_data(); }
+    void slopedTraceWidth()
+    {
+        QFETCH(int, edition);
+        QFETCH(QString, way);
+        const TExpected &e = Editions[edition];
+        const QImage picture = Picture(e, way, [](int i) { return i % 2 ? 20 : 80; });
+        // Rows in the middle third of the picture cross every segment away from its ends.
+        for (int y = int(Edge(e.Height / 3)); y < int(Edge(2 * e.Height / 3)); y += 7) {
+            const QList<int> red = Matching(picture, false, y, qRgb(0xFF, 0, 0));
+            QVERIFY(!red.isEmpty());
+            int run = 1;
+            for (int i = 1; i <= red.size(); ++i) {
+                if (i < red.size() && red[i] == red[i - 1] + 1) {
+                    ++run;
+                    continue;
+                }
+                QCOMPARE(run, width_);
+                run = 1;
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestHiDpi)
+#include "tst_hidpi.moc"
