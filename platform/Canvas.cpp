@@ -189,17 +189,18 @@ void TCanvas::FillRect(const QRect &rect)
 
 void TCanvas::FillRuled(const QRect &rect, std::span<const int> columns)
 {
-    const auto [left, top, right, bottom] = Clipped(rect);
-    if (left > right || top > bottom)
+    const TClipRect area = Clipped(rect);
+    if (area.Empty())
         return;
     TouchImage();
     const QRgb background = ColorToRgb(Brush.Color);
     const QRgb rule = ColorToRgb(Pen.Color);
-    const std::int64_t w = right - left + 1, h = bottom - top + 1;
+    const std::int64_t left = area.Left, top = area.Top;
+    const std::int64_t w = area.Right - left + 1, h = area.Bottom - top + 1;
     // Each rule's device columns, within the rectangle.
     const auto ruled = [&](int column, auto &&draw) {
-        const std::int64_t from = std::max(LineStart(column), left);
-        const std::int64_t to = std::min(LineStart(column) + lineWidth_ - 1, right);
+        const std::int64_t from = std::max(LineStart(column), area.Left);
+        const std::int64_t to = std::min(LineStart(column) + lineWidth_ - 1, area.Right);
         if (from <= to)
             draw(from, to - from + 1);
     };
