@@ -91,7 +91,7 @@ template <class TChart> TChart *PreparedChart(QWidget *window, int channels, TSi
     chart->setMin(0);
     chart->setMax(100);
     chart->show();
-    for (int step = 0; step < TChannelHistory::SlotCount; ++step)
+    for (int step = 0; step < TChannelHistory::DefaultLength; ++step)
         for (int i = 0; i < channels; ++i)
             chart->AddPoint(i, signal(step, i), QStringLiteral("Channel"));
     return chart;
@@ -103,7 +103,7 @@ template <class TChart> void PointCase(benchmark::State &state, int width, int h
     const int channels = int(state.range(0));
     auto window = ShownWindow(width, height);
     TChart *chart = PreparedChart<TChart>(window.get(), channels, signal);
-    int step = TChannelHistory::SlotCount * channels;
+    int step = TChannelHistory::DefaultLength * channels;
     for (auto _ : state) {
         chart->AddPoint(step % channels, signal(step / channels, step % channels), QStringLiteral("Channel"));
         ++step;

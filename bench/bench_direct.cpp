@@ -25,7 +25,7 @@ void DirectPointThroughThePainter(benchmark::State &state)
     corner->setGeometry(0, 0, 1, 1);
     corner->setAutoFillBackground(true);
     corner->show();
-    int step = TChannelHistory::SlotCount * channels;
+    int step = TChannelHistory::DefaultLength * channels;
     for (auto _ : state) {
         chart->AddPoint(step % channels, Signal(step / channels, step % channels), QStringLiteral("Channel"));
         ++step;

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
+#include <cmath>
 #include <utility>
 
 TGraphicControl::TGraphicControl(QWidget *owner) : QWidget(owner)
@@ -65,8 +66,22 @@ void TGraphicControl::paintEvent(QPaintEvent *)
     }
     canvas_ = nullptr;
     // The frame that shows the keyboard focus: one pixel inside the edge.
-    if (hasFocus())
+    if (hasFocus() && !picturing_)
         canvas.InvertDottedFrame(rect().adjusted(1, 1, -1, -1));
+}
+
+QImage TGraphicControl::Picture() const
+{
+    const double scale = devicePixelRatioF();
+    const auto device = [scale](int v) { return static_cast<int>(std::floor(v * scale + 0.5)); };
+    QImage picture(device(width()), device(height()), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(palette().color(QPalette::Window));
+    auto *self = const_cast<TGraphicControl *>(this);  // painting changes nothing the caller sees
+    self->picturing_ = true;
+    self->render(&picture);
+    self->picturing_ = false;
+    return picture;
 }
 
 void TGraphicControl::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include <kymoline/Canvas.h>
 
+#include <QImage>
 #include <QWidget>
 #include <exception>
 
@@ -35,6 +36,10 @@ public:
     QMenu *PopupMenu() const { return popupMenu_; }
     void setPopupMenu(QMenu *menu) { popupMenu_ = menu; }
 
+    // What the control shows, painted afresh into an image at the screen's
+    // device pixel ratio (without the focus frame).
+    QImage Picture() const;
+
     // Asks for a repaint at the next opportunity.
     void Invalidate() { update(); }
     // Repaints now, before returning, when the control is visible; an error
@@ -64,5 +69,6 @@ private:
     QMenu *popupMenu_ = nullptr;
     TCanvas *canvas_ = nullptr;
     bool refreshing_ = false;
+    bool picturing_ = false;  // painting for Picture()
     std::exception_ptr paintError_;  // raised by a paint that Refresh asked for
 };

@@ -1,16 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
-#include <string>
+#include <kymoline/PlatformError.h>
 
 // Raised when a value or index lies outside the range an operation accepts.
-class ERangeError : public std::exception {
+class ERangeError : public EPlatformError {
 public:
-    explicit ERangeError(const QString &message) : message_(message.toStdString()) {}
-    const char *what() const noexcept override { return message_.c_str(); }
-    QString Message() const { return QString::fromStdString(message_); }
-
-private:
-    std::string message_;
+    using EPlatformError::EPlatformError;
 };

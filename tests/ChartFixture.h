@@ -63,7 +63,7 @@ struct TChartWindow {
 
     void Fill(int channel, int value, const QString &caption = {})
     {
-        for (int i = 0; i < TChannelHistory::SlotCount; ++i)
+        for (int i = 0; i < Chart->HistoryLength(); ++i)
             Chart->AddPoint(channel, value, caption);
     }
 };

@@ -28,7 +28,8 @@ private slots:
         QCOMPARE(chart.LastChannel(), 0);
         QCOMPARE(chart.History().ChannelCount(), 1);
         QVERIFY(chart.ChannelVisible(0));
-        QCOMPARE(chart.History().Row(0), TChannelHistory::TRow{});
+        QCOMPARE(chart.History().Values(0), std::vector<int>(100, 0));
+        QCOMPARE(chart.History().Length(), 100);
         QCOMPARE(chart.PopupMenu(), static_cast<QMenu *>(chart.ChannelMenu()));
         QCOMPARE(chart.ChannelMenu()->Count(), 0);
     }
@@ -72,7 +73,7 @@ private slots:
         } catch (const ERangeError &e) {
             QCOMPARE(e.Message(), error);
             QCOMPARE(QString::fromUtf8(e.what()), error);
-            QCOMPARE(w.Chart->History().Row(0), before.Row(0));
+            QCOMPARE(w.Chart->History().Values(0), before.Values(0));
             QCOMPARE(w.Chart->ChannelMenu()->Item(0)->Caption(), QStringLiteral("a"));
             QCOMPARE(w.Chart->Paints, 0);
         }

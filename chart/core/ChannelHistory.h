@@ -1,41 +1,84 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
-// The chart's per-channel state: a row of the last 100 values and a
-// visibility flag per channel. Channel 0 exists from the start (zeros,
+// The chart's per-channel state: the last Length() values of each channel and
+// a visibility flag per channel. Channel 0 exists from the start (zeros,
 // visible); further channels are added one at a time, in order.
+//
+// Each row is a ring: a new value takes the oldest one's place, so a point
+// costs the same for a history of a million values as for a hundred. To a
+// reader the row is still slots 1 (the oldest) to Length() (the newest).
 class TChannelHistory {
 public:
-    static constexpr int SlotCount = 100;
-    using TRow = std::array<int, SlotCount>;  // [0] is slot 1, the oldest value
+    static constexpr int DefaultLength = 100;
+
+    TChannelHistory() { AddChannel(); }
+
+    int Length() const { return length_; }
+    // Growing adds zeros on the oldest side, as a new channel starts;
+    // shrinking drops the oldest values.
+    void SetLength(int length)
+    {
+        length = std::max(length, 1);
+        for (TRing &ring : rows_) {
+            std::vector<int> values(static_cast<std::size_t>(length), 0);
+            const int kept = std::min(length, length_);
+            for (int k = 0; k < kept; ++k)  // the newest `kept`, newest last
+                values[static_cast<std::size_t>(length - 1 - k)] = Back(ring, k);
+            ring = {std::move(values), 0};
+        }
+        length_ = length;
+    }
 
     int ChannelCount() const { return int(rows_.size()); }
     int LastChannel() const { return ChannelCount() - 1; }
-    const TRow &Row(int channel) const { return rows_[channel]; }
-    // Slots are numbered 1 (oldest) to 100 (newest).
-    int Slot(int channel, int slot) const { return rows_[channel][slot - 1]; }
+    // Slots are numbered 1 (oldest) to Length() (newest).
+    int Slot(int channel, int slot) const { return Back(rows_[channel], length_ - slot); }
+    // The value `back` points before the newest one (0: the newest).
+    int Back(int channel, int back) const { return Back(rows_[channel], back); }
+    // A channel's values from slot 1 to the newest.
+    std::vector<int> Values(int channel) const
+    {
+        std::vector<int> values(static_cast<std::size_t>(length_));
+        for (int slot = 1; slot <= length_; ++slot)
+            values[static_cast<std::size_t>(slot - 1)] = Slot(channel, slot);
+        return values;
+    }
     bool Visible(int channel) const { return visible_[channel]; }
     void SetVisible(int channel, bool visible) { visible_[channel] = visible; }
 
     // Adds channel LastChannel() + 1 with a row of zeros, visible.
     void AddChannel()
     {
-        rows_.emplace_back();
+        rows_.push_back({std::vector<int>(static_cast<std::size_t>(length_), 0), 0});
         visible_.push_back(true);
     }
 
     // The oldest value drops out; value becomes the newest.
     void Push(int channel, int value)
     {
-        TRow &row = rows_[channel];
-        std::copy(row.begin() + 1, row.end(), row.begin());
-        row.back() = value;
+        TRing &ring = rows_[channel];
+        ring.Values[static_cast<std::size_t>(ring.Oldest)] = value;
+        if (++ring.Oldest == length_)
+            ring.Oldest = 0;
     }
 
 private:
-    std::vector<TRow> rows_ = {TRow{}};
-    std::vector<bool> visible_ = {true};
+    struct TRing {
+        std::vector<int> Values;
+        int Oldest = 0;  // where slot 1 lies in Values
+    };
+    int Back(const TRing &ring, int back) const
+    {
+        int at = ring.Oldest - 1 - back;  // the newest lies just before the oldest
+        if (at < 0)
+            at += length_;
+        return ring.Values[static_cast<std::size_t>(at)];
+    }
+
+    int length_ = DefaultLength;
+    std::vector<TRing> rows_;
+    std::vector<bool> visible_;
 };

@@ -102,7 +102,7 @@ QString TChannelAccessible::text(QAccessible::Text t) const
 {
     if (!isValid())
         return QString();
-    const int newest = chart_->History().Slot(channel_, TChannelHistory::SlotCount);
+    const int newest = chart_->History().Back(channel_, 0);
     if (t == QAccessible::Value)
         return QString::number(newest);
     if (t != QAccessible::Name)

@@ -3,6 +3,12 @@
 #include "ChannelPalette.h"
 #include "ChartAccessible.h"
 
+#include <kymoline/ErrorDisplay.h>
+
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
 namespace {
 
 // Tells assistive technology (a screen reader) what changed: a channel that
@@ -69,6 +75,11 @@ void TCustomKymoline::AddPoint(int Index, int Value, const QString &Caption)
         AddChannelItem();
     channelItems_[Index]->setCaption(Caption);
     history_.Push(Index, Value);
+    // Paused, the window keeps back by the points each channel receives.
+    if (pause_.On && Index < pause_.Channels && ++pause_.Points[Index] > pause_.MostPoints) {
+        pause_.MostPoints = pause_.Points[Index];
+        scrollBack_ = std::min(scrollBack_ + 1, MaxScrollBack());
+    }
     if (newChannel)
         AnnounceChannel(this, Index, QAccessible::ObjectCreated);
     PointAdded();
@@ -110,13 +121,140 @@ TColor TCustomKymoline::ChannelColor(int index) const
 void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const
 {
     for (int i = 0; i < history_.ChannelCount(); ++i) {
-        if (!history_.Visible(i))
+        if (!ChannelDrawn(i))
+            continue;
+        const int scroll = ChannelScroll(i);
+        const int count = std::min(int(columns.size()), history_.Length() - scroll);
+        if (count <= 0)
             continue;
         canvas.Pen = {ChannelColor(i), 1};
-        const TChannelHistory::TRow &row = history_.Row(i);
-        canvas.MoveTo(columns[0], scale.Row(row.back()));
-        for (std::size_t k = 1; k < columns.size(); ++k)
-            canvas.LineTo(columns[k], scale.Row(row[row.size() - 1 - k]));
+        canvas.MoveTo(columns[0], scale.Row(history_.Back(i, scroll)));
+        for (int k = 1; k < count; ++k)
+            canvas.LineTo(columns[std::size_t(k)], scale.Row(history_.Back(i, scroll + k)));
+    }
+}
+
+// Channels that appeared while paused were not in the picture.
+bool TCustomKymoline::ChannelDrawn(int index) const
+{
+    return history_.Visible(index) && (!pause_.On || index < pause_.Channels);
+}
+
+// A channel behind the others in the round of points since the pause began
+// keeps back by its own points only.
+int TCustomKymoline::ChannelScroll(int index) const
+{
+    if (!pause_.On || index >= pause_.Channels)
+        return scrollBack_;
+    return std::max(0, scrollBack_ - (pause_.MostPoints - pause_.Points[std::size_t(index)]));
+}
+
+int TCustomKymoline::MaxScrollBack() const
+{
+    return std::max(0, history_.Length() - WindowSamples());
+}
+
+void TCustomKymoline::setHistoryLength(int length)
+{
+    if (length < 1 || length > MaxHistoryLength)
+        throw ERangeError(QStringLiteral("History length out of range (%1)").arg(length));
+    if (length == history_.Length())
+        return;
+    history_.SetLength(length);
+    scrollBack_ = std::min(scrollBack_, MaxScrollBack());
+    Invalidate();
+}
+
+void TCustomKymoline::setPaused(bool paused)
+{
+    if (paused == pause_.On)
+        return;
+    if (paused) {
+        const int channels = history_.ChannelCount();
+        pause_ = {true, channels, std::vector<int>(std::size_t(channels), 0), 0};
+    } else {
+        pause_ = {};
+        scrollBack_ = 0;
+        Invalidate();
+    }
+    if (pauseCommand_)
+        pauseCommand_->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    emit pausedChanged(paused);
+}
+
+void TCustomKymoline::setScrollBack(int samples)
+{
+    samples = std::clamp(samples, 0, MaxScrollBack());
+    if (samples == scrollBack_)
+        return;
+    scrollBack_ = samples;
+    Invalidate();
+}
+
+void TCustomKymoline::keyPressEvent(QKeyEvent *event)
+{
+    if (!pause_.On) {
+        TGraphicControl::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left: setScrollBack(scrollBack_ + 1); break;
+    case Qt::Key_Right: setScrollBack(scrollBack_ - 1); break;
+    case Qt::Key_PageUp: setScrollBack(scrollBack_ + HTickCount()); break;
+    case Qt::Key_PageDown: setScrollBack(scrollBack_ - HTickCount()); break;
+    case Qt::Key_Home: setScrollBack(MaxScrollBack()); break;
+    case Qt::Key_End: setScrollBack(0); break;
+    default: TGraphicControl::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+// A notch (120 eighths of a degree) away from the user is a sample back.
+void TCustomKymoline::wheelEvent(QWheelEvent *event)
+{
+    if (!pause_.On) {
+        event->ignore();
+        return;
+    }
+    wheelRest_ += event->angleDelta().y();
+    const int steps = wheelRest_ / 120;
+    wheelRest_ -= steps * 120;
+    if (steps != 0)
+        setScrollBack(scrollBack_ + steps);
+    event->accept();
+}
+
+void TCustomKymoline::setDataCommands(bool on)
+{
+    if (on == dataCommands_)
+        return;
+    dataCommands_ = on;
+    if (on && dataActions_.isEmpty()) {
+        auto *separator = new QAction(this);
+        separator->setSeparator(true);
+        pauseCommand_ = new QAction(pause_.On ? QStringLiteral("Resume") : QStringLiteral("Pause"), this);
+        connect(pauseCommand_, &QAction::triggered, this, Guarded([this] { setPaused(!Paused()); }));
+        auto *saveValues = new QAction(QStringLiteral("Save values..."), this);
+        connect(saveValues, &QAction::triggered, this, Guarded([this] {
+            const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save values"), QString(),
+                                                              QStringLiteral("CSV files (*.csv);;All files (*)"));
+            if (!file.isEmpty())
+                SaveValues(file);
+        }));
+        auto *savePicture = new QAction(QStringLiteral("Save picture..."), this);
+        connect(savePicture, &QAction::triggered, this, Guarded([this] {
+            const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(),
+                                                              QStringLiteral("PNG images (*.png);;All files (*)"));
+            if (!file.isEmpty())
+                SavePicture(file);
+        }));
+        dataActions_ = {separator, pauseCommand_, saveValues, savePicture};
+    }
+    for (QAction *action : std::as_const(dataActions_)) {
+        if (on)
+            channelMenu_->addAction(action);
+        else
+            channelMenu_->removeAction(action);
     }
 }
 

@@ -10,10 +10,12 @@
 #include <span>
 #include <vector>
 
+class QAction;
+
 // What both editions of the strip chart share: the published scale and grid
-// properties, the channel histories, point intake and the channel menu. The
-// editions differ in how they draw and in what a property write or a channel
-// toggle shows at once.
+// properties, the channel histories, point intake, the channel menu, the
+// pause and scroll-back, and saving what was plotted. The editions differ in
+// how they draw and in what a property write or a channel toggle shows at once.
 class TCustomKymoline : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(TColor ColorBackground READ ColorBackground WRITE setColorBackground)
@@ -24,8 +26,14 @@ class TCustomKymoline : public TGraphicControl {
     Q_PROPERTY(int Min READ Min WRITE setMin)
     Q_PROPERTY(int Max READ Max WRITE setMax)
     Q_PROPERTY(uint HTickCount READ HTickCount WRITE setHTickCount)
+    Q_PROPERTY(int HistoryLength READ HistoryLength WRITE setHistoryLength)
+    Q_PROPERTY(bool Paused READ Paused WRITE setPaused NOTIFY pausedChanged)
+    Q_PROPERTY(int ScrollBack READ ScrollBack WRITE setScrollBack)
+    Q_PROPERTY(bool DataCommands READ DataCommands WRITE setDataCommands)
 
 public:
+    static constexpr int MaxHistoryLength = 1000000;
+
     TColor ColorBackground() const { return colorBackground_; }
     void setColorBackground(TColor color) { WriteDrawingProperty(colorBackground_, color); }
     TColor ColorGrid() const { return colorGrid_; }
@@ -38,6 +46,36 @@ public:
     void setMin(int min) { min_ = min; }  // no repaint: stored points are never re-checked
     int Max() const { return max_; }
     void setMax(int max) { max_ = max; }
+
+    // Values kept per channel (100 by default), 1 to MaxHistoryLength; other
+    // lengths raise ERangeError and change nothing.
+    int HistoryLength() const { return history_.Length(); }
+    void setHistoryLength(int length);
+    // While paused (off by default) points are still checked and recorded,
+    // but the picture stands still: each channel's window keeps back by the
+    // points it has received since. Un-pausing shows the live picture.
+    bool Paused() const { return pause_.On; }
+    void setPaused(bool paused);
+    // How many of the newest samples lie right of the visible window (0 by
+    // default). A write moves the window, kept inside the history; while
+    // paused, each round of new points raises it by one; un-pausing sets 0.
+    // While paused, the wheel and (with focus) Left, Right, Page Up, Page Down,
+    // Home and End move it too.
+    int ScrollBack() const { return scrollBack_; }
+    void setScrollBack(int samples);
+    // Off by default. On: after a separator below the channel items the menu
+    // offers "Pause" (or "Resume"), "Save values..." and "Save picture...".
+    bool DataCommands() const { return dataCommands_; }
+    void setDataCommands(bool on);
+
+    // The history as CSV (RFC 4180, UTF-8): the captions of channels 0 to
+    // LastChannel, then one line per slot from the oldest to the newest, a
+    // decimal value per channel. Written whole or not at all; raises
+    // EInOutError naming the file and the system's reason.
+    Q_INVOKABLE void SaveValues(const QString &FileName) const;
+    // What the chart shows now, as PNG at the screen's device pixel ratio;
+    // written and failing as SaveValues.
+    Q_INVOKABLE void SavePicture(const QString &FileName) const;
 
     // Appends Value to channel Index (a new channel when Index is one past the
     // last), names the channel Caption and shows the new picture. Raises
@@ -62,6 +100,9 @@ public:
     // without an item yet (channel 0 exists before its first point).
     void ToggleChannelAt(int index);
 
+signals:
+    void pausedChanged(bool paused);
+
 protected:
     explicit TCustomKymoline(QWidget *owner);
     // The last steps of construction, which show through the edition: run at
@@ -71,8 +112,11 @@ protected:
     // Colour of channel index's trace and menu caption.
     virtual TColor ChannelColor(int index) const;
     // Draws every visible channel's trace with a 1-pixel pen: the value k
-    // points back from the newest lies at columns[k], for every k the span holds.
+    // points back from the newest one in the channel's window lies at
+    // columns[k], for every k the span holds and the history reaches.
     void DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const;
+    // How many values a trace joins when the history holds enough (the window).
+    virtual int WindowSamples() const = 0;
     // Max on row first, Min on row first + span, on the current scale; kept
     // between pictures while height and range stay.
     std::shared_ptr<const TRowScale> ScaleRows(int span, int first) const
@@ -86,6 +130,9 @@ protected:
     virtual void TickCountWritten(bool changed) = 0;
     virtual void ChannelToggled() = 0;
 
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     template <class T> void WriteDrawingProperty(T &field, T value)
     {
@@ -94,6 +141,10 @@ private:
         GridPropertyWritten(changed);
     }
     void AddChannelItem();
+    int MaxScrollBack() const;
+    // The newest samples of channel index that lie right of its window.
+    int ChannelScroll(int index) const;
+    bool ChannelDrawn(int index) const;
 
     TColor colorBackground_ = clBlack;
     TColor colorGrid_ = clGreen;
@@ -105,4 +156,16 @@ private:
     TPopupMenu *channelMenu_ = nullptr;
     std::vector<TMenuItem *> channelItems_;  // item i belongs to channel i; owned by the chart
     mutable TRowScaleCache rowScales_;
+    int scrollBack_ = 0;
+    struct TPause {
+        bool On = false;
+        int Channels = 0;         // the channels in the picture when it began
+        std::vector<int> Points;  // points each of them received since
+        int MostPoints = 0;
+    } pause_;
+    int wheelRest_ = 0;  // wheel movement short of a whole step
+    bool dataCommands_ = false;
+    QList<QAction *> dataActions_;     // separator, pause, save values, save picture
+    QAction *pauseCommand_ = nullptr;  // "Pause" or "Resume"
+
 };

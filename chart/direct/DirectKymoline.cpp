@@ -56,8 +56,8 @@ void TDirectKymoline::DrawTraces()
         return;
     const int ts = TickSpacing();
     // A trace joins the newest HTickCount + 1 values, but never reaches past slot 1.
-    const int segments = std::min(ticks, TChannelHistory::SlotCount - 1);
-    std::array<int, TChannelHistory::SlotCount> columns;
+    const int segments = std::min(ticks, History().Length() - 1);
+    std::array<int, 256> columns;  // one per possible HTickCount + 1
     for (int k = 0; k <= segments; ++k)
         columns[k] = (ticks - k) * ts;
     DrawChannelTraces(Canvas(), std::span(columns).first(segments + 1), *RowScale());

@@ -24,6 +24,7 @@ protected:
     void GridPropertyWritten(bool changed) override;
     void TickCountWritten(bool) override {}
     void ChannelToggled() override { Refresh(); }
+    int WindowSamples() const override { return HTickCount() + 1; }
 
 private:
     std::shared_ptr<const TRowScale> RowScale() const;

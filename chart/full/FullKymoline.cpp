@@ -150,8 +150,8 @@ void TFullKymoline::DrawTraces()
         return;
     const std::span<const int> x = TickColumns();
     // A trace joins the newest HTickCount values, but never reaches past slot 1.
-    const int segments = std::min(ticks - 1, TChannelHistory::SlotCount - 1);
-    std::array<int, TChannelHistory::SlotCount> columns;
+    const int segments = std::min(ticks - 1, History().Length() - 1);
+    std::array<int, 256> columns;  // one per possible HTickCount
     for (int k = 0; k <= segments; ++k)
         columns[k] = x[ticks - k];
     DrawChannelTraces(buffer_.Canvas(), std::span(columns).first(segments + 1), *RowScale());

@@ -53,6 +53,7 @@ protected:
     void GridPropertyWritten(bool changed) override;
     void TickCountWritten(bool changed) override { GridPropertyWritten(changed); }
     void ChannelToggled() override;
+    int WindowSamples() const override { return HTickCount(); }
 
     void mouseMoveEvent(QMouseEvent *event) override;
 

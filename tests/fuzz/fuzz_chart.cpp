@@ -71,7 +71,7 @@ struct TSnapshot {
             Checks != other.Checks)
             return false;
         for (int i = 0; i < History.ChannelCount(); ++i)
-            if (History.Row(i) != other.History.Row(i) || History.Visible(i) != other.History.Visible(i))
+            if (History.Values(i) != other.History.Values(i) || History.Visible(i) != other.History.Visible(i))
                 return false;
         return true;
     }
@@ -88,7 +88,7 @@ void CheckModel(const TKymoline &chart, bool anyPoint)
         TMenuItem *item = chart.ChannelMenu()->Item(i);
         Require(item && item->Tag() == i, "item i belongs to channel i");
         Require(item->isChecked() == history.Visible(i), "tick mark mirrors visibility");
-        Require(history.Row(i).size() == TChannelHistory::SlotCount, "100 slots");
+        Require(int(history.Values(i).size()) == history.Length(), "a value per slot");
     }
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <kymoline/PlatformError.h>
+
+// Raised when a file cannot be written; the message names the file and the
+// system's reason.
+class EInOutError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};

@@ -1,0 +1,100 @@
+// A channel's history as a ring: slot 1 the oldest, the last slot the newest,
+// at any length; growing adds zeros on the oldest side, shrinking drops the oldest.
+#include <kymoline/ChannelHistory.h>
+
+#include <QTest>
+#include <numeric>
+#include <vector>
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+namespace {
+
+std::vector<int> Counting(int from, int to)
+{
+    std::vector<int> values(std::size_t(to - from + 1));
+    std::iota(values.begin(), values.end(), from);
+    return values;
+}
+
+std::vector<int> Zeros(int n, std::vector<int> then = {})
+{
+    std::vector<int> values(std::size_t(n), 0);
+    values.insert(values.end(), then.begin(), then.end());
+    return values;
+}
+
+}  // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaults()
+    {
+        const TChannelHistory history;
+        QCOMPARE(history.Length(), 100);
+        QCOMPARE(history.ChannelCount(), 1);
+        QCOMPARE(history.Values(0), Zeros(100));
+        QVERIFY(history.Visible(0));
+    }
+
+    // Points pushed into a history of one length, which is then set to another.
+    void pushesAndLengths_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("pushed");  // the values 1, 2, ..., pushed
+        QTest::addColumn<int>("newLength");
+        QTest::addColumn<std::vector<int>>("values");  // slot 1 first
+        QTest::newRow("part full") << 5 << 3 << 5 << Zeros(2, {1, 2, 3});
+        QTest::newRow("wrapped") << 5 << 12 << 5 << Counting(8, 12);
+        QTest::newRow("grown") << 5 << 5 << 8 << Zeros(3, Counting(1, 5));
+        QTest::newRow("grown after wrapping") << 5 << 7 << 7 << Zeros(2, Counting(3, 7));
+        QTest::newRow("shrunk") << 5 << 5 << 3 << Counting(3, 5);
+        QTest::newRow("shrunk after wrapping") << 5 << 7 << 2 << Counting(6, 7);
+        QTest::newRow("one slot") << 1 << 9 << 1 << std::vector<int>{9};
+        QTest::newRow("shrunk to one") << 100 << 150 << 1 << std::vector<int>{150};
+        QTest::newRow("a million") << 1000000 << 3 << 1000000 << Zeros(999997, {1, 2, 3});
+    }
+    void pushesAndLengths()
+    {
+        QFETCH(int, length);
+        QFETCH(int, pushed);
+        QFETCH(int, newLength);
+        QFETCH(std::vector<int>, values);
+        TChannelHistory history;
+        history.SetLength(length);
+        for (int v = 1; v <= pushed; ++v)
+            history.Push(0, v);
+        history.SetLength(newLength);
+        QCOMPARE(history.Length(), newLength);
+        QVERIFY(history.Values(0) == values);
+        QCOMPARE(history.Slot(0, 1), values.front());
+        QCOMPARE(history.Slot(0, newLength), values.back());
+        QCOMPARE(history.Back(0, 0), values.back());
+        QCOMPARE(history.Back(0, newLength - 1), values.front());
+        // Points go on after a length change, the oldest dropping out.
+        history.Push(0, -1);
+        QCOMPARE(history.Back(0, 0), -1);
+        if (newLength > 1)
+            QCOMPARE(history.Back(0, 1), values.back());
+    }
+
+    // A channel added later starts with zeros over the current length; the
+    // others keep theirs.
+    void laterChannelTakesTheLength()
+    {
+        TChannelHistory history;
+        history.SetLength(4);
+        history.Push(0, 7);
+        history.AddChannel();
+        history.Push(1, 8);
+        QCOMPARE(history.Values(0), Zeros(3, {7}));
+        QCOMPARE(history.Values(1), Zeros(3, {8}));
+        history.SetVisible(1, false);
+        QVERIFY(history.Visible(0) && !history.Visible(1));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestHistory)
+#include "tst_history.moc"

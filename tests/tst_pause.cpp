@@ -1,0 +1,281 @@
+// A longer history, a pause that keeps recording, scroll-back and the data
+// commands of the channel menu, in both editions, on real pictures.
+#include <kymoline/DirectKymoline.h>
+#include <kymoline/FullKymoline.h>
+
+#include <QAction>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct TEdition {
+    const char *Name;
+    std::function<TCustomKymoline *(QWidget *)> Make;
+    std::function<int(TCustomKymoline *, int)> ValueToY;
+    int NewestColumn;  // where the newest value's vertex lies, inside the picture
+};
+
+const TEdition Editions[] = {
+    {"full", [](QWidget *owner) -> TCustomKymoline * { return new TFullKymoline(owner); },
+     [](TCustomKymoline *chart, int value) { return static_cast<TFullKymoline *>(chart)->ValueToY(value); }, 499},
+    {"direct", [](QWidget *owner) -> TCustomKymoline * { return new TDirectKymoline(owner); },
+     [](TCustomKymoline *chart, int value) { return static_cast<TDirectKymoline *>(chart)->ValueToY(value); }, 399},
+};
+
+// A shown window with a chart of 500 x 241 (full) or 400 x 181 (direct), grid
+// 10, ticks 50, scale 0..200.
+struct TWindow {
+    const TEdition &Edition;
+    std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+    TCustomKymoline *Chart = nullptr;
+
+    explicit TWindow(const TEdition &edition) : Edition(edition)
+    {
+        const QSize size = QLatin1String(edition.Name) == QLatin1String("full") ? QSize(500, 241) : QSize(400, 181);
+        Window->resize(size);
+        Chart = edition.Make(Window.get());
+        Chart->setAlign(TGraphicControl::alCustom);
+        Chart->setGeometry(QRect(QPoint(0, 0), size));
+        Chart->setHGridCount(10);
+        Chart->setHTickCount(50);
+        Chart->setMin(0);
+        Chart->setMax(200);
+        Window->show();
+        if (!QTest::qWaitForWindowExposed(Window.get()))
+            qFatal("window not exposed");
+        Window->setFocus();  // no focus frame in the pictures
+    }
+    // What the screen shows once the chart has painted what it was asked to.
+    QImage Screen() const
+    {
+        QCoreApplication::processEvents();
+        return Window->screen()->grabWindow(Window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    int Row(int value) const { return Edition.ValueToY(Chart, value); }
+    // The rows of the newest value's column that hold the trace colour of channel 0.
+    QList<int> NewestRows(const QImage &picture) const
+    {
+        QList<int> rows;
+        for (int y = 0; y < picture.height(); ++y)
+            if (picture.pixel(Edition.NewestColumn, y) == qRgb(0xFF, 0, 0))
+                rows << y;
+        return rows;
+    }
+};
+
+}  // namespace
+
+class TestPause : public QObject {
+    Q_OBJECT
+
+    static void EditionColumn()
+    {
+        QTest::addColumn<int>("edition");
+        for (int i = 0; i < int(std::size(Editions)); ++i)
+            QTest::newRow(Editions[i].Name) << i;
+    }
+    static const TEdition &Edition()
+    {
+        QFETCH(int, edition);
+        return Editions[edition];
+    }
+
+private slots:
+    void historyLengthRange_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("accepted");
+        const struct {
+            const char *name;
+            int length;
+            bool accepted;
+        } cases[] = {{"one", 1, true},          {"a million", 1000000, true}, {"zero", 0, false},
+                     {"negative", -5, false}, {"past a million", 1000001, false}};
+        for (int i = 0; i < int(std::size(Editions)); ++i)
+            for (const auto &c : cases)
+                QTest::addRow("%s, %s", Editions[i].Name, c.name) << i << c.length << c.accepted;
+    }
+    void historyLengthRange()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, accepted);
+        TWindow w(Edition());
+        QCOMPARE(w.Chart->HistoryLength(), 100);
+        w.Chart->AddPoint(0, 42, {});
+        try {
+            w.Chart->setHistoryLength(length);
+            QVERIFY(accepted);
+            QCOMPARE(w.Chart->HistoryLength(), length);
+            QCOMPARE(w.Chart->History().Back(0, 0), 42);
+        } catch (const ERangeError &e) {
+            QVERIFY(!accepted);
+            QCOMPARE(e.Message(), QStringLiteral("History length out of range (%1)").arg(length));
+            QCOMPARE(w.Chart->HistoryLength(), 100);
+            QCOMPARE(w.Chart->History().Back(0, 0), 42);
+        }
+    }
+
+    // While paused, points are recorded and the picture stands still, fed in
+    // rounds (every channel a point) or unevenly; un-pausing shows them all.
+    void pausedPictureStandsStill_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<bool>("rounds");
+        for (int i = 0; i < int(std::size(Editions)); ++i) {
+            QTest::addRow("%s, in rounds", Editions[i].Name) << i << true;
+            QTest::addRow("%s, unevenly", Editions[i].Name) << i << false;
+        }
+    }
+    void pausedPictureStandsStill()
+    {
+        QFETCH(bool, rounds);
+        TWindow w(Edition());
+        for (int k = 0; k < 120; ++k)
+            for (int c = 0; c < 3; ++c)
+                w.Chart->AddPoint(c, (k * (c + 3)) % 200, QStringLiteral("Channel %1").arg(c));
+        const QImage before = w.Screen();
+        QSignalSpy paused(w.Chart, &TCustomKymoline::pausedChanged);
+        w.Chart->setPaused(true);
+        QCOMPARE(paused.size(), 1);
+        int points[3] = {};
+        for (int k = 0; k < 20; ++k)
+            for (int c = 0; c < 3; ++c)
+                if (rounds || (k + c) % 3 != 0) {
+                    w.Chart->AddPoint(c, 150 + c, QStringLiteral("Channel %1").arg(c));
+                    ++points[c];
+                }
+        // Raised by one for each point of the channel furthest ahead.
+        QCOMPARE(w.Chart->ScrollBack(), *std::max_element(std::begin(points), std::end(points)));
+        QCOMPARE(w.Chart->History().Back(0, 0), 150);  // recorded all the same
+        w.Chart->update();
+        QCOMPARE(w.Screen(), before);
+
+        w.Chart->setPaused(false);
+        QCOMPARE(w.Chart->ScrollBack(), 0);
+        QCOMPARE(paused.size(), 2);
+        const QImage live = w.Screen();
+        QVERIFY(live != before);
+        QCOMPARE(w.NewestRows(live), QList<int>{w.Row(150)});  // what arrived meanwhile
+    }
+
+    // Scrolled back by k, the newest drawn value is the one k back; the
+    // window stays inside the history.
+    void scrolledBack_data() { EditionColumn(); }
+    void scrolledBack()
+    {
+        TWindow w(Edition());
+        for (int v = 0; v < 100; ++v)
+            w.Chart->AddPoint(0, 2 * v, {});  // the newest is 198, one back 196, ...
+        // A flat stretch at the newest column, so that its pixel is the value's row.
+        const auto newestRow = [&](int back) {
+            w.Chart->setScrollBack(back);
+            return w.NewestRows(w.Screen());
+        };
+        QCOMPARE(w.Chart->ScrollBack(), 0);
+        QVERIFY(newestRow(0).contains(w.Row(198)));
+        QVERIFY(newestRow(7).contains(w.Row(198 - 14)));
+        QCOMPARE(w.Chart->ScrollBack(), 7);
+        const int window = QLatin1String(Edition().Name) == QLatin1String("full") ? 50 : 51;
+        w.Chart->setScrollBack(1000);
+        QCOMPARE(w.Chart->ScrollBack(), 100 - window);
+        w.Chart->setScrollBack(-3);
+        QCOMPARE(w.Chart->ScrollBack(), 0);
+    }
+
+    // Paused, the wheel and the keys move the window; live, they do nothing.
+    void keysAndWheelWhilePaused_data() { EditionColumn(); }
+    void keysAndWheelWhilePaused()
+    {
+        TWindow w(Edition());
+        w.Chart->setHistoryLength(500);
+        const int window = QLatin1String(Edition().Name) == QLatin1String("full") ? 50 : 51;
+        w.Chart->setFocus();
+        QTest::keyClick(w.Chart, Qt::Key_Left);
+        QCOMPARE(w.Chart->ScrollBack(), 0);
+        w.Chart->setPaused(true);
+        const struct {
+            Qt::Key key;
+            int scroll;
+        } steps[] = {{Qt::Key_Left, 1},      {Qt::Key_Left, 2},   {Qt::Key_PageUp, 52}, {Qt::Key_Right, 51},
+                     {Qt::Key_PageDown, 1},  {Qt::Key_Home, 500 - window}, {Qt::Key_End, 0}};
+        for (const auto &step : steps) {
+            QTest::keyClick(w.Chart, step.key);
+            QCOMPARE(w.Chart->ScrollBack(), step.scroll);
+        }
+        const QPoint at(20, 20);
+        for (int notches : {3, -1}) {
+            QWheelEvent wheel(at, w.Chart->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w.Chart, &wheel);
+        }
+        QCOMPARE(w.Chart->ScrollBack(), 2);
+    }
+
+    // A channel that appears while paused joins the picture when it resumes.
+    void channelAppearingWhilePaused_data() { EditionColumn(); }
+    void channelAppearingWhilePaused()
+    {
+        TWindow w(Edition());
+        w.Chart->AddPoint(0, 100, QStringLiteral("zero"));
+        const QImage before = w.Screen();
+        w.Chart->setPaused(true);
+        for (int k = 0; k < 5; ++k)
+            w.Chart->AddPoint(1, 60, QStringLiteral("one"));
+        QCOMPARE(w.Screen(), before);
+        w.Chart->setPaused(false);
+        const QImage live = w.Screen();
+        bool lime = false;
+        for (int y = 0; y < live.height() && !lime; ++y)
+            lime = live.pixel(w.Edition.NewestColumn, y) == qRgb(0, 0xFF, 0);
+        QVERIFY(lime);
+    }
+
+    // The data commands follow the channel items, however many channels come
+    // after they were switched on; off, the menu is the channels' alone.
+    void dataCommandsInTheMenu_data() { EditionColumn(); }
+    void dataCommandsInTheMenu()
+    {
+        TWindow w(Edition());
+        TPopupMenu *menu = w.Chart->ChannelMenu();
+        QVERIFY(!w.Chart->DataCommands());
+        w.Chart->AddPoint(0, 1, QStringLiteral("zero"));
+        w.Chart->setDataCommands(true);
+        w.Chart->AddPoint(1, 1, QStringLiteral("one"));
+        w.Chart->AddPoint(2, 1, QStringLiteral("two"));
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 7);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(actions[i], static_cast<QAction *>(w.Chart->ChannelItem(i)));
+        QVERIFY(actions[3]->isSeparator());
+        QCOMPARE(actions[4]->text(), QStringLiteral("Pause"));
+        QCOMPARE(actions[5]->text(), QStringLiteral("Save values..."));
+        QCOMPARE(actions[6]->text(), QStringLiteral("Save picture..."));
+
+        actions[4]->trigger();
+        QVERIFY(w.Chart->Paused());
+        QCOMPARE(actions[4]->text(), QStringLiteral("Resume"));
+        actions[4]->trigger();
+        QVERIFY(!w.Chart->Paused());
+        w.Chart->setPaused(true);
+        QCOMPARE(actions[4]->text(), QStringLiteral("Resume"));
+
+        w.Chart->setDataCommands(false);
+        w.Chart->AddPoint(3, 1, QStringLiteral("three"));
+        QCOMPARE(menu->actions().size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(menu->actions()[i], static_cast<QAction *>(w.Chart->ChannelItem(i)));
+        // With the commands on, the menu opens before the first point too.
+        TWindow fresh(Edition());
+        fresh.Chart->setDataCommands(true);
+        QCOMPARE(fresh.Chart->ChannelMenu()->actions().size(), 4);
+    }
+};
+
+QTEST_MAIN(TestPause)
+#include "tst_pause.moc"
