@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in Release and starts a program.
-# Usage: ./run.sh stickbreak | kldemo
+# Usage: ./run.sh stickbreak | kldemo | cpuload
 set -euo pipefail
 KYMOLINE_ROOT=$(cd "$(dirname "$0")" && pwd)
 . "$KYMOLINE_ROOT/tools/setup.sh"
@@ -9,7 +9,8 @@ program=${1:-}
 case "$program" in
     stickbreak) binary=stickbreak/Stickbreak ;;
     kldemo) binary=kldemo/KLDemo ;;
-    *) echo "Usage: $0 stickbreak | kldemo" >&2; exit 2 ;;
+    cpuload) binary=examples/cpuload/CpuLoad ;;
+    *) echo "Usage: $0 stickbreak | kldemo | cpuload" >&2; exit 2 ;;
 esac
 
 build="$KYMOLINE_ROOT/build-release"

@@ -30,6 +30,22 @@ void BM_Floor(benchmark::State &state)
 }
 BENCHMARK(BM_Floor)->Name("full/floor")->Unit(benchmark::kMicrosecond);
 
+// One point with a history of 100 or of 1,000,000 values: the model alone (a
+// hidden chart paints nothing) and with the repaint of a shown chart.
+void HistoryPoint(benchmark::State &state, bool shown)
+{
+    auto window = ShownWindow(ChartWidth, ChartHeight);
+    TKymoline *chart = PreparedChart<TKymoline>(window.get(), 1);
+    chart->setHistoryLength(int(state.range(0)));
+    if (!shown)
+        chart->hide();
+    int step = 0;
+    for (auto _ : state)
+        chart->AddPoint(0, Signal(step++, 0), QStringLiteral("Channel"));
+}
+BENCHMARK_CAPTURE(HistoryPoint, model, false)->Arg(100)->Arg(1000000)->Name("history/model");
+BENCHMARK_CAPTURE(HistoryPoint, repaint, true)->Arg(100)->Arg(1000000)->Name("history/repaint")->Unit(benchmark::kMicrosecond);
+
 // Qt Charts, set up as a Qt developer would for a live trace. Each point
 // either replaces the series' 50 values in one call (the fastest way Qt
 // Charts offers) or is appended while the oldest is removed and the x axis

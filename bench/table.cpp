@@ -113,6 +113,14 @@ int main(int argc, char **argv)
     const double directStress = Us("direct/stress/4");
     Row("Direct edition, 4 channels, steep stress signal", directStress,
         Times(directStress / directFloor) + " floor");
+    // A point costs the same whatever the length of the history.
+    for (const auto &[name, what] : {std::pair{"history/model", "model only"}, std::pair{"history/repaint", "with the repaint"}}) {
+        const double hundred = medians.value(QStringLiteral("%1/100").arg(name)).Micros;
+        const double million = medians.value(QStringLiteral("%1/1000000").arg(name)).Micros;
+        Row(QStringLiteral("One point, %1, history of 100").arg(what), hundred, "1.0×");
+        Row(QStringLiteral("One point, %1, history of 1,000,000").arg(what), million,
+            Times(million / hundred) + " 100 values", "≤ 1.2× (noise)", million <= 1.2 * hundred);
+    }
     // Each hand-written fast path against the plain way, measured in this run:
     // it stays only where it saves 10 % of a frame or more.
     const auto fastPath = [](const QString &what, double fast, double plain, double frame, const QString &plainWhat) {

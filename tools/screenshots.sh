@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures: each program runs in a private X server (Xvfb)
 # for a few seconds and its window is captured into docs/.
-# Usage: tools/screenshots.sh [stickbreak] [kldemo]   (both by default)
+# Usage: tools/screenshots.sh [stickbreak] [kldemo] [cpuload]   (all by default)
 set -euo pipefail
 KYMOLINE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$KYMOLINE_ROOT/tools/setup.sh"
@@ -16,17 +16,25 @@ shoot() {
     x_start
     x_launch "$title" "$build/$binary"
     [ -z "$start_x" ] || x_click "$start_x" "$start_y"
-    sleep 5
+    if [ "$name" = cpuload ]; then
+        # Some seconds of a busy core between quiet ones, for a picture with a shape.
+        sleep 6
+        timeout 8 sh -c 'while :; do :; done' || true
+        sleep 6
+    else
+        sleep 5
+    fi
     import -window "$WINDOW" "$KYMOLINE_ROOT/docs/$name.png"
     x_stop
     echo "docs/$name.png"
 }
 
-for program in "${@:-stickbreak kldemo}"; do
+for program in "${@:-stickbreak kldemo cpuload}"; do
     for p in $program; do
         case "$p" in
             stickbreak) shoot stickbreak Trisplit stickbreak/Stickbreak 80 24 ;;  # clicks Start
             kldemo) shoot kldemo "TKymoline Demo" kldemo/KLDemo 15 40 ;;  # checks "Randomize"
+            cpuload) shoot cpuload "CPU load" examples/cpuload/CpuLoad ;;
             *) echo "unknown program: $p" >&2; exit 2 ;;
         esac
     done

@@ -46,7 +46,7 @@ TCpuMonitor::TCpuMonitor(QWidget *parent) : QWidget(parent)
     layout->addLayout(bottom);
 
     connect(pause_, &QPushButton::clicked, this, [this] { chart_->setPaused(!chart_->Paused()); });
-    connect(chart_, &TFullKymoline::pausedChanged, this, &TCpuMonitor::ShowPaused);
+    connect(chart_, &TKymoline::pausedChanged, this, &TCpuMonitor::ShowPaused);
     connect(&timer_, &QTimer::timeout, this, &TCpuMonitor::Sample);
     last_ = ReadCoreTimes();
     timer_.start(1000);

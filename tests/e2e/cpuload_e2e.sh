@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The CPU monitor in a real X server, with one core kept busy: within a few
+# seconds a trace per core; paused, the picture stands still while the points
+# go on arriving; resumed and saved through the channel menu's "Save
+# values...", the file holds every second, the paused ones too.
+# Usage: cpuload_e2e.sh CPULOAD SCREENPROBE OUTPUT_DIR
+set -euo pipefail
+here=$(dirname "$0")
+. "$here/xsession.sh"
+program=$1 probe=$2 out=$3
+mkdir -p "$out"
+saved="$out/cpuload_values.csv"
+rm -f "$saved"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+x_start
+sh -c 'while :; do :; done' &
+busy=$!
+trap 'x_stop; kill "$busy" 2>/dev/null || true' EXIT
+started=$(date +%s)
+x_launch "CPU load" "$program"
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+
+# A trace per core, in the channels' colours.
+cores=$(grep -c '^cpu[0-9]' /proc/stat)
+colours=(FF0000 00FF00 FFFF00 0000FF FF00FF 00FFFF C0C0C0 808080)
+sleep 4
+x_screenshot "$out/cpuload.png"
+for ((core = 0; core < cores && core < ${#colours[@]}; ++core)); do
+    n=$("$probe" "$out/cpuload.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "${colours[$core]}" | cut -d' ' -f1)
+    echo "core $core (${colours[$core]}): $n pixels"
+    [ "$n" -gt 0 ] || fail "no trace for core $core"
+done
+
+# A click on the window's margin gives it the keyboard; the chart has the
+# focus, Tab takes it to Pause, Space presses it.
+x_click $((WIDTH - 3)) $((HEIGHT - 3))
+xdotool key Tab space
+sleep 0.5
+x_screenshot "$out/cpuload_paused.png"
+sleep 5   # five more points arrive
+x_screenshot "$out/cpuload_still.png"
+differ=$(compare -metric AE "$out/cpuload_paused.png" "$out/cpuload_still.png" null: 2>&1 || true)
+echo "pixels changed while paused: $differ"
+[ "$differ" = 0 ] || fail "the picture moved while paused"
+xdotool key space   # Resume
+sleep 1.5
+x_screenshot "$out/cpuload_resumed.png"
+differ=$(compare -metric AE "$out/cpuload_still.png" "$out/cpuload_resumed.png" null: 2>&1 || true)
+[ "$differ" != 0 ] || fail "resuming showed nothing new"
+
+# The channel menu: the last items are "Save values..." and "Save picture...".
+x_click $((WIDTH / 2)) $((HEIGHT / 2)) 3
+sleep 0.5
+xdotool key Up Up Return
+sleep 1
+xdotool type --delay 20 "$saved"
+xdotool key Return
+for tries in $(seq 50); do [ -s "$saved" ] && break; sleep 0.1; done
+[ -s "$saved" ] || fail "no file saved"
+seconds=$(( $(date +%s) - started ))
+
+lines=$(wc -l <"$saved")
+header=$(head -n1 "$saved" | tr -d '\r')
+echo "saved $lines lines, header: $header"
+[ "$lines" -eq 3601 ] || fail "expected a caption line and 3600 value lines"
+[ "$header" = "$(seq -s, -f 'CPU %g' 0 $((cores - 1)))" ] || fail "captions"
+# The busy core keeps every recorded second's sum above zero; before the
+# first point the history holds zeros.
+recorded=$(tail -n +2 "$saved" | tr -d '\r' | awk -F, '{ s = 0; for (i = 1; i <= NF; ++i) s += $i; if (s > 0) n++ } END { print n + 0 }')
+echo "seconds since the start: $seconds, seconds recorded: $recorded"
+[ "$recorded" -ge $((seconds - 3)) ] || fail "seconds missing from the saved values (the pause's?)"
+[ "$recorded" -le "$seconds" ] || fail "more seconds recorded than passed"
+echo "PASS"
