@@ -1,13 +1,16 @@
 // Drives a chart of one edition (the one linked) from arbitrary bytes: points
-// with any index, value and caption; writes of every property with any value;
-// resizes from 0 x 0 to 4000 x 4000; channel toggles; hint queries; paints;
-// destruction and re-creation. After every step the model must still hold
+// with any index, value and caption; writes of every property with any value
+// (history lengths around both ends of their range); resizes from 0 x 0 to
+// 4000 x 4000; channel toggles; pause, scroll-back keys and wheel; hint
+// queries; paints; destruction and re-creation. After every step the model must still hold
 // together, a rejected call must have changed nothing, and nothing but
 // ERangeError may ever escape.
 #include <uKymoline.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -60,9 +63,9 @@ struct TSnapshot {
 
     explicit TSnapshot(const TKymoline &chart) : History(chart.History())
     {
-        for (int i = 0; i < chart.ChannelMenu()->Count(); ++i) {
-            Captions << chart.ChannelMenu()->Item(i)->Caption();
-            Checks << chart.ChannelMenu()->Item(i)->isChecked();
+        for (int i = 0; chart.ChannelItem(i); ++i) {
+            Captions << chart.ChannelItem(i)->Caption();
+            Checks << chart.ChannelItem(i)->isChecked();
         }
     }
     bool operator==(const TSnapshot &other) const
@@ -82,14 +85,16 @@ void CheckModel(const TKymoline &chart, bool anyPoint)
     const TChannelHistory &history = chart.History();
     Require(history.ChannelCount() == chart.LastChannel() + 1, "rows = LastChannel + 1");
     Require(history.ChannelCount() >= 1, "channel 0 always exists");
-    const int items = chart.ChannelMenu()->Count();
-    Require(anyPoint ? items == history.ChannelCount() : items == 0, "one menu item per channel");
+    const int items = anyPoint ? history.ChannelCount() : 0;
+    const QList<QAction *> actions = chart.ChannelMenu()->actions();
+    Require(actions.size() == items + (chart.DataCommands() ? 4 : 0), "one menu item per channel, then the commands");
+    Require(!chart.ChannelItem(items), "no item past the channels");
     for (int i = 0; i < items; ++i) {
-        TMenuItem *item = chart.ChannelMenu()->Item(i);
-        Require(item && item->Tag() == i, "item i belongs to channel i");
+        TMenuItem *item = chart.ChannelItem(i);
+        Require(item && item->Tag() == i && actions[i] == item, "item i belongs to channel i, at position i");
         Require(item->isChecked() == history.Visible(i), "tick mark mirrors visibility");
-        Require(int(history.Values(i).size()) == history.Length(), "a value per slot");
     }
+    Require(chart.ScrollBack() >= 0 && chart.ScrollBack() < history.Length(), "the window inside the history");
 }
 
 // Live for the whole run and never destroyed: at exit, destroying them in the
@@ -108,7 +113,7 @@ void Create()
 
 void Step(TBytes &bytes)
 {
-    switch (bytes.Take<std::uint8_t>() % 8) {
+    switch (bytes.Take<std::uint8_t>() % 9) {
     case 0: {  // a point
         const int index = bytes.Take<std::uint8_t>() % 2 ? bytes.Take<std::int8_t>() : bytes.Take<std::int32_t>();
         const int value = bytes.Take<std::int32_t>();
@@ -117,7 +122,7 @@ void Step(TBytes &bytes)
         try {
             chart->AddPoint(index, value, caption);
             anyPoint = true;
-            Require(chart->History().Slot(index, 100) == value, "the point is the newest value");
+            Require(chart->History().Back(index, 0) == value, "the point is the newest value");
         } catch (const ERangeError &) {
             Require(TSnapshot(*chart) == before, "a rejected point changes nothing");
         }
@@ -125,13 +130,29 @@ void Step(TBytes &bytes)
     }
     case 1: {  // a property
         const std::uint32_t value = bytes.Take<std::uint32_t>();
-        switch (bytes.Take<std::uint8_t>() % 6) {
+        switch (bytes.Take<std::uint8_t>() % 10) {
         case 0: chart->setColorBackground(value); break;
         case 1: chart->setColorGrid(value); break;
         case 2: chart->setHGridCount(quint8(value)); break;
         case 3: chart->setHTickCount(quint8(value)); break;
         case 4: chart->setMin(int(value)); break;
-        default: chart->setMax(int(value)); break;
+        case 5: chart->setMax(int(value)); break;
+        case 6: {  // lengths around the edges of the range, a few thousand at most
+            const bool huge = (value & 0xFF000000u) == 0xFF000000u;
+            const int length = int(value % 3000) - 5 + (huge ? 1000000 - 2990 : 0);
+            const TSnapshot before(*chart);
+            try {
+                chart->setHistoryLength(length);
+                Require(length >= 1 && length <= 1000000 && chart->HistoryLength() == length, "a length in range");
+            } catch (const ERangeError &) {
+                Require(length < 1 || length > 1000000, "only lengths out of range are refused");
+                Require(TSnapshot(*chart) == before, "a refused length changes nothing");
+            }
+            break;
+        }
+        case 7: chart->setPaused(value & 1); break;
+        case 8: chart->setScrollBack(int(value)); break;
+        default: chart->setDataCommands(value & 1); break;
         }
         break;
     }
@@ -141,9 +162,9 @@ void Step(TBytes &bytes)
         chart->resize(width, height);
         break;
     }
-    case 3:
-        if (chart->ChannelMenu()->Count() > 0)
-            chart->ChannelMenu()->Item(bytes.Take<std::uint8_t>() % chart->ChannelMenu()->Count())->trigger();
+    case 3:  // a channel item chosen (never a data command: the save commands open dialogs)
+        if (chart->ChannelItem(0))
+            chart->ChannelItem(bytes.Take<std::uint8_t>() % chart->History().ChannelCount())->trigger();
         break;
     case 4: {  // what the pointer and the hint ask
         const int y = bytes.Take<std::int16_t>();
@@ -169,6 +190,17 @@ void Step(TBytes &bytes)
     case 6:
         Create();
         break;
+    case 7: {  // the keys and the wheel that scroll a paused chart
+        static constexpr Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
+                                           Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+        QKeyEvent key(QEvent::KeyPress, keys[bytes.Take<std::uint8_t>() % 6], Qt::NoModifier);
+        QApplication::sendEvent(chart, &key);
+        const QPointF at(1, 1);
+        QWheelEvent wheel(at, at, QPoint(), QPoint(0, bytes.Take<std::int16_t>()), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart, &wheel);
+        break;
+    }
     default:
         chart->setAlign(TGraphicControl::TAlign(bytes.Take<std::uint8_t>() % 7));
         break;
