@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <concepts>
 #include <functional>
 #include <utility>
 
@@ -26,7 +27,9 @@ void ShowCurrentExceptionLater();
 // the arguments the handler takes, so Qt passes it as many as it needs.
 template <class Handler> auto Guarded(Handler handler)
 {
-    return [handler](auto &&...args) -> decltype(void(handler(std::forward<decltype(args)>(args)...))) {
+    return [handler](auto &&...args)
+        requires std::invocable<const Handler &, decltype(args)...>
+    {
         try {
             handler(std::forward<decltype(args)>(args)...);
         } catch (...) {

@@ -2,8 +2,7 @@
 // editions: the accessible tree (a chart with a checkable child per channel),
 // focus by Tab with a visible frame, and the channel menu by Shift+F10. (The
 // events reach a real assistive-technology client in the end-to-end test.)
-#include <kymoline/DirectKymoline.h>
-#include <kymoline/FullKymoline.h>
+#include "Editions.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,16 +15,6 @@
 namespace {
 
 using TMakeChart = std::function<TCustomKymoline *(QWidget *owner)>;
-
-struct TEdition {
-    const char *Name;
-    TMakeChart Make;
-};
-
-const TEdition Editions[] = {
-    {"full", [](QWidget *owner) -> TCustomKymoline * { return new TFullKymoline(owner); }},
-    {"direct", [](QWidget *owner) -> TCustomKymoline * { return new TDirectKymoline(owner); }},
-};
 
 // A shown window with a button and a chart (0..100, 300 x 150), the button first in the tab chain.
 struct TWindow {
@@ -64,17 +53,8 @@ struct TWindow {
 class TestAccessible : public QObject {
     Q_OBJECT
 
-    static void EditionColumn()
-    {
-        QTest::addColumn<int>("edition");
-        for (int i = 0; i < int(std::size(Editions)); ++i)
-            QTest::newRow(Editions[i].Name) << i;
-    }
-    static const TMakeChart &Make()
-    {
-        QFETCH(int, edition);
-        return Editions[edition].Make;
-    }
+    static void EditionColumn() { EditionRows(); }
+    static const TMakeChart &Make() { return EditionOfRow().Make; }
 
 private slots:
     void chartNameAndSummary_data() { EditionColumn(); }

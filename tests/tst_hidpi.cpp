@@ -3,8 +3,7 @@
 // one), at the device pixels that end where its logical pixel ends; at scale 1
 // the pictures are the logical ones. Both editions, drawn straight into an
 // image and through a painter (the screen itself: the end-to-end test).
-#include <kymoline/DirectKymoline.h>
-#include <kymoline/FullKymoline.h>
+#include "Editions.h"
 
 #include <QPainter>
 #include <QTest>
@@ -15,8 +14,7 @@
 namespace {
 
 struct TExpected {
-    const char *Name;
-    std::function<TCustomKymoline *(QWidget *)> Make;
+    const TEdition &Edition;
     int Width, Height;
     QList<int> GridRows, TickColumns;
     int TraceRow;  // of the value 75 (the row scale is tested elsewhere)
@@ -31,10 +29,10 @@ QList<int> Steps(int first, int step, int last)
     return values;
 }
 
-const TExpected Editions[] = {
-    {"full", [](QWidget *owner) -> TCustomKymoline * { return new TFullKymoline(owner); }, 500, 241,
+const TExpected Expected[] = {
+    {Editions[0], 500, 241,
      {0, 26, 53, 80, 106, 133, 160, 186, 213, 240}, Steps(0, 10, 490), 60, 5, 15},
-    {"direct", [](QWidget *owner) -> TCustomKymoline * { return new TDirectKymoline(owner); }, 400, 181,
+    {Editions[1], 400, 181,
      Steps(18, 18, 162), Steps(0, 8, 392), 45, 4, 9},
 };
 
@@ -90,9 +88,9 @@ private slots:
     {
         QTest::addColumn<int>("edition");
         QTest::addColumn<QString>("way");
-        for (int i = 0; i < int(std::size(Editions)); ++i)
+        for (int i = 0; i < int(std::size(Expected)); ++i)
             for (const char *way : {"rendered", "grabbed"})
-                QTest::addRow("%s %s", Editions[i].Name, way) << i << QString::fromLatin1(way);
+                QTest::addRow("%s %s", Expected[i].Edition.Name, way) << i << QString::fromLatin1(way);
     }
     // A shown window holding a chart of the edition, at the programs' settings,
     // fed with values; then its picture made the given way.
@@ -100,7 +98,7 @@ private slots:
     {
         QWidget window;
         window.resize(e.Width, e.Height);
-        TCustomKymoline *chart = e.Make(&window);
+        TCustomKymoline *chart = e.Edition.Make(&window);
         chart->setAlign(TGraphicControl::alCustom);
         chart->setGeometry(0, 0, e.Width, e.Height);
         chart->setHGridCount(10);
@@ -129,7 +127,7 @@ private slots:
     {
         QFETCH(int, edition);
         QFETCH(QString, way);
-        const TExpected &e = Editions[edition];
+        const TExpected &e = Expected[edition];
         const QImage picture = Picture(e, way, [](int) { return 75; });
         QVERIFY(picture.width() >= int(Edge(e.Width)) && picture.height() >= int(Edge(e.Height)));
 
@@ -146,7 +144,7 @@ private slots:
     {
         QFETCH(int, edition);
         QFETCH(QString, way);
-        const TExpected &e = Editions[edition];
+        const TExpected &e = Expected[edition];
         const QImage picture = Picture(e, way, [](int i) { return i % 2 ? 20 : 80; });
         // Rows in the middle third of the picture cross every segment away from its ends.
         for (int y = int(Edge(e.Height / 3)); y < int(Edge(2 * e.Height / 3)); y += 7) {

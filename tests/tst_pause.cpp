@@ -1,7 +1,6 @@
 // A longer history, a pause that keeps recording, scroll-back and the data
 // commands of the channel menu, in both editions, on real pictures.
-#include <kymoline/DirectKymoline.h>
-#include <kymoline/FullKymoline.h>
+#include "Editions.h"
 
 #include <QAction>
 #include <QScreen>
@@ -13,20 +12,6 @@
 
 namespace {
 
-struct TEdition {
-    const char *Name;
-    std::function<TCustomKymoline *(QWidget *)> Make;
-    std::function<int(TCustomKymoline *, int)> ValueToY;
-    int NewestColumn;  // where the newest value's vertex lies, inside the picture
-};
-
-const TEdition Editions[] = {
-    {"full", [](QWidget *owner) -> TCustomKymoline * { return new TFullKymoline(owner); },
-     [](TCustomKymoline *chart, int value) { return static_cast<TFullKymoline *>(chart)->ValueToY(value); }, 499},
-    {"direct", [](QWidget *owner) -> TCustomKymoline * { return new TDirectKymoline(owner); },
-     [](TCustomKymoline *chart, int value) { return static_cast<TDirectKymoline *>(chart)->ValueToY(value); }, 399},
-};
-
 // A shown window with a chart of 500 x 241 (full) or 400 x 181 (direct), grid
 // 10, ticks 50, scale 0..200.
 struct TWindow {
@@ -36,7 +21,7 @@ struct TWindow {
 
     explicit TWindow(const TEdition &edition) : Edition(edition)
     {
-        const QSize size = QLatin1String(edition.Name) == QLatin1String("full") ? QSize(500, 241) : QSize(400, 181);
+        const QSize size = IsFull(edition) ? QSize(500, 241) : QSize(400, 181);
         Window->resize(size);
         Chart = edition.Make(Window.get());
         Chart->setAlign(TGraphicControl::alCustom);
@@ -57,12 +42,14 @@ struct TWindow {
         return Window->screen()->grabWindow(Window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
     int Row(int value) const { return Edition.ValueToY(Chart, value); }
+    // Where the newest value's vertex lies, inside the picture.
+    int NewestColumn() const { return Chart->width() - 1; }
     // The rows of the newest value's column that hold the trace colour of channel 0.
     QList<int> NewestRows(const QImage &picture) const
     {
         QList<int> rows;
         for (int y = 0; y < picture.height(); ++y)
-            if (picture.pixel(Edition.NewestColumn, y) == qRgb(0xFF, 0, 0))
+            if (picture.pixel(NewestColumn(), y) == qRgb(0xFF, 0, 0))
                 rows << y;
         return rows;
     }
@@ -73,17 +60,8 @@ struct TWindow {
 class TestPause : public QObject {
     Q_OBJECT
 
-    static void EditionColumn()
-    {
-        QTest::addColumn<int>("edition");
-        for (int i = 0; i < int(std::size(Editions)); ++i)
-            QTest::newRow(Editions[i].Name) << i;
-    }
-    static const TEdition &Edition()
-    {
-        QFETCH(int, edition);
-        return Editions[edition];
-    }
+    static void EditionColumn() { EditionRows(); }
+    static const TEdition &Edition() { return EditionOfRow(); }
 
 private slots:
     void historyLengthRange_data()
@@ -181,7 +159,7 @@ private slots:
         QVERIFY(newestRow(0).contains(w.Row(198)));
         QVERIFY(newestRow(7).contains(w.Row(198 - 14)));
         QCOMPARE(w.Chart->ScrollBack(), 7);
-        const int window = QLatin1String(Edition().Name) == QLatin1String("full") ? 50 : 51;
+        const int window = IsFull(Edition()) ? 50 : 51;
         w.Chart->setScrollBack(1000);
         QCOMPARE(w.Chart->ScrollBack(), 100 - window);
         w.Chart->setScrollBack(-3);
@@ -194,7 +172,7 @@ private slots:
     {
         TWindow w(Edition());
         w.Chart->setHistoryLength(500);
-        const int window = QLatin1String(Edition().Name) == QLatin1String("full") ? 50 : 51;
+        const int window = IsFull(Edition()) ? 50 : 51;
         w.Chart->setFocus();
         QTest::keyClick(w.Chart, Qt::Key_Left);
         QCOMPARE(w.Chart->ScrollBack(), 0);
@@ -232,7 +210,7 @@ private slots:
         const QImage live = w.Screen();
         bool lime = false;
         for (int y = 0; y < live.height() && !lime; ++y)
-            lime = live.pixel(w.Edition.NewestColumn, y) == qRgb(0, 0xFF, 0);
+            lime = live.pixel(w.NewestColumn(), y) == qRgb(0, 0xFF, 0);
         QVERIFY(lime);
     }
 

@@ -224,6 +224,18 @@ void TCustomKymoline::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+// A save command asks for a file, then saves into it.
+QAction *TCustomKymoline::SaveCommand(const QString &text, const QString &filter, TSave save)
+{
+    auto *command = new QAction(text + QStringLiteral("..."), this);
+    connect(command, &QAction::triggered, this, Guarded([this, text, filter, save] {
+        const QString file = QFileDialog::getSaveFileName(this, text, QString(), filter);
+        if (!file.isEmpty())
+            (this->*save)(file);
+    }));
+    return command;
+}
+
 void TCustomKymoline::setDataCommands(bool on)
 {
     if (on == dataCommands_)
@@ -234,20 +246,10 @@ void TCustomKymoline::setDataCommands(bool on)
         separator->setSeparator(true);
         pauseCommand_ = new QAction(pause_.On ? QStringLiteral("Resume") : QStringLiteral("Pause"), this);
         connect(pauseCommand_, &QAction::triggered, this, Guarded([this] { setPaused(!Paused()); }));
-        auto *saveValues = new QAction(QStringLiteral("Save values..."), this);
-        connect(saveValues, &QAction::triggered, this, Guarded([this] {
-            const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save values"), QString(),
-                                                              QStringLiteral("CSV files (*.csv);;All files (*)"));
-            if (!file.isEmpty())
-                SaveValues(file);
-        }));
-        auto *savePicture = new QAction(QStringLiteral("Save picture..."), this);
-        connect(savePicture, &QAction::triggered, this, Guarded([this] {
-            const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(),
-                                                              QStringLiteral("PNG images (*.png);;All files (*)"));
-            if (!file.isEmpty())
-                SavePicture(file);
-        }));
+        QAction *saveValues = SaveCommand(QStringLiteral("Save values"),
+                                          QStringLiteral("CSV files (*.csv);;All files (*)"), &TCustomKymoline::SaveValues);
+        QAction *savePicture = SaveCommand(QStringLiteral("Save picture"),
+                                           QStringLiteral("PNG images (*.png);;All files (*)"), &TCustomKymoline::SavePicture);
         dataActions_ = {separator, pauseCommand_, saveValues, savePicture};
     }
     for (QAction *action : std::as_const(dataActions_)) {

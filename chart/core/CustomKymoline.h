@@ -145,6 +145,8 @@ private:
     // The newest samples of channel index that lie right of its window.
     int ChannelScroll(int index) const;
     bool ChannelDrawn(int index) const;
+    using TSave = void (TCustomKymoline::*)(const QString &) const;
+    QAction *SaveCommand(const QString &text, const QString &filter, TSave save);
 
     TColor colorBackground_ = clBlack;
     TColor colorGrid_ = clGreen;
