@@ -1,7 +1,6 @@
 #include "Bitmap.h"
 
 #include <algorithm>
-#include <cmath>
 
 void TBitmap::SetSize(int width, int height, double scale)
 {
@@ -14,8 +13,7 @@ void TBitmap::SetSize(int width, int height, double scale)
         return;
     width_ = width;
     height_ = height;
-    // Device pixels up to the logical far edge, as the canvas counts them.
-    const auto device = [scale](int v) { return static_cast<int>(std::floor(v * scale + 0.5)); };
+    const auto device = [scale](int v) { return static_cast<int>(TCanvas::DeviceEdge(v, scale)); };
     image_ = width && height ? QImage(device(width), device(height), QImage::Format_RGB32) : QImage();
     image_.setDevicePixelRatio(scale);
     canvas_.Bind(image_);

@@ -75,15 +75,18 @@ public:
     void InvertDottedFrame(const QRect &rect);
 
     double Scale() const { return scale_; }
+    // Device coordinate of logical edge v at a scale: the one mapping every
+    // surface (and every picture made for one) follows.
+    static std::int64_t DeviceEdge(std::int64_t v, double scale)
+    {
+        return scale == 1 ? v : static_cast<std::int64_t>(std::floor(v * scale + 0.5));
+    }
 
 private:
     void SetScale(double scale);
     // Device coordinate of logical edge v, and the first device pixel of a
     // 1-pixel line on logical pixel v.
-    std::int64_t Edge(std::int64_t v) const
-    {
-        return scale_ == 1 ? v : static_cast<std::int64_t>(std::floor(v * scale_ + 0.5));
-    }
+    std::int64_t Edge(std::int64_t v) const { return DeviceEdge(v, scale_); }
     std::int64_t LineStart(std::int64_t v) const { return Edge(v + 1) - lineWidth_; }
 
     void BindRasterTarget(const QRect &bounds);

@@ -7,7 +7,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
-#include <cmath>
 #include <utility>
 
 TGraphicControl::TGraphicControl(QWidget *owner) : QWidget(owner)
@@ -73,7 +72,7 @@ void TGraphicControl::paintEvent(QPaintEvent *)
 QImage TGraphicControl::Picture() const
 {
     const double scale = devicePixelRatioF();
-    const auto device = [scale](int v) { return static_cast<int>(std::floor(v * scale + 0.5)); };
+    const auto device = [scale](int v) { return static_cast<int>(TCanvas::DeviceEdge(v, scale)); };
     QImage picture(device(width()), device(height()), QImage::Format_RGB32);
     picture.setDevicePixelRatio(scale);
     picture.fill(palette().color(QPalette::Window));
