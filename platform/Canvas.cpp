@@ -13,7 +13,7 @@ TCanvas::TCanvas(QPainter &painter, const QRect &bounds) : painter_(&painter)
     SetScale(painter.device() ? painter.device()->devicePixelRatio() : 1.0);
     clip_ = {Edge(bounds.left()), Edge(bounds.top()), Edge(bounds.right() + std::int64_t{1}) - 1,
              Edge(bounds.bottom() + std::int64_t{1}) - 1};
-    BindRasterTarget(bounds);
+    BindRasterTarget();
 }
 
 void TCanvas::SetScale(double scale)
@@ -27,7 +27,7 @@ void TCanvas::SetScale(double scale)
 // does, instead of one painter fill per run. Anything out of the ordinary (a
 // transform beyond the scale and a whole-pixel shift, a clip of several
 // rectangles, another pixel format, a shared image) keeps the painter.
-void TCanvas::BindRasterTarget(const QRect &bounds)
+void TCanvas::BindRasterTarget()
 {
     QPaintEngine *engine = painter_->paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || painter_->hasClipping())
@@ -57,7 +57,6 @@ void TCanvas::BindRasterTarget(const QRect &bounds)
     allowed = allowed.translated(-origin) & deviceBounds;
     clip_ = allowed.isEmpty() ? TClipRect{}
                               : TClipRect{allowed.left(), allowed.top(), allowed.right(), allowed.bottom()};
-    Q_UNUSED(bounds);
     bits_ = reinterpret_cast<std::uint32_t *>(image->bits());
     pixelsPerLine_ = image->bytesPerLine() / 4;
     originX_ = origin.x();
@@ -97,27 +96,37 @@ template <class Paint> void TCanvas::WithPainter(Paint &&paint)
     }
 }
 
-void TCanvas::FillRunWithPainter(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
+// A run of device pixels through the painter, its scale undone for the run.
+template <class Fill> void TCanvas::PaintRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, Fill &&fill)
 {
     if (!painter_)
         return;
     if (scale_ == 1) {
-        painter_->fillRect(QRect(int(x), int(y), int(w), int(h)), QColor(rgb));
+        fill(*painter_, QRectF(double(x), double(y), double(w), double(h)));
         return;
     }
-    // The run is in device pixels: undo the painter's scale for it.
     painter_->save();
     painter_->setWorldTransform(QTransform::fromScale(1 / scale_, 1 / scale_) * painter_->worldTransform());
-    painter_->fillRect(QRectF(double(x), double(y), double(w), double(h)), QColor(rgb));
+    fill(*painter_, QRectF(double(x), double(y), double(w), double(h)));
     painter_->restore();
+}
+
+void TCanvas::FillRunWithPainter(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
+{
+    PaintRun(x, y, w, h, [rgb](QPainter &painter, const QRectF &run) { painter.fillRect(run, QColor(rgb)); });
+}
+
+TClipRect TCanvas::ClippedRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) const
+{
+    return {std::max(x, clip_.Left), std::max(y, clip_.Top), std::min(x + w - 1, clip_.Right),
+            std::min(y + h - 1, clip_.Bottom)};
 }
 
 void TCanvas::FillClippedRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
 {
-    const std::int64_t left = std::max(x, clip_.Left), top = std::max(y, clip_.Top);
-    const std::int64_t right = std::min(x + w - 1, clip_.Right), bottom = std::min(y + h - 1, clip_.Bottom);
-    if (left <= right && top <= bottom)
-        FillRun(left, top, right - left + 1, bottom - top + 1, rgb);
+    const TClipRect run = ClippedRun(x, y, w, h);
+    if (!run.Empty())
+        FillRun(run.Left, run.Top, run.Right - run.Left + 1, run.Bottom - run.Top + 1, rgb);
 }
 
 void TCanvas::LineTo(int x, int y)
@@ -165,9 +174,8 @@ void TCanvas::WideLineTo(int x, int y)
 
 TClipRect TCanvas::Clipped(const QRect &rect) const
 {
-    return {std::max(Edge(rect.left()), clip_.Left), std::max(Edge(rect.top()), clip_.Top),
-            std::min(Edge(rect.right() + std::int64_t{1}) - 1, clip_.Right),
-            std::min(Edge(rect.bottom() + std::int64_t{1}) - 1, clip_.Bottom)};
+    const std::int64_t left = Edge(rect.left()), top = Edge(rect.top());
+    return ClippedRun(left, top, Edge(rect.right() + std::int64_t{1}) - left, Edge(rect.bottom() + std::int64_t{1}) - top);
 }
 
 void TCanvas::FillRect(const QRect &rect)
@@ -261,26 +269,24 @@ void TCanvas::InvertDottedFrame(const QRect &rect)
 
 void TCanvas::InvertRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 {
-    const std::int64_t left = std::max(x, clip_.Left), top = std::max(y, clip_.Top);
-    const std::int64_t right = std::min(x + w - 1, clip_.Right), bottom = std::min(y + h - 1, clip_.Bottom);
-    if (left > right || top > bottom)
+    const TClipRect run = ClippedRun(x, y, w, h);
+    if (run.Empty())
         return;
-    if (bits_) {
-        for (std::int64_t row = top; row <= bottom; ++row) {
-            std::uint32_t *pixel = bits_ + (row + originY_) * pixelsPerLine_ + (left + originX_);
-            for (std::int64_t n = right - left + 1; n > 0; --n, ++pixel)
-                *pixel ^= 0x00FFFFFFu;
-        }
+    if (!bits_) {
+        PaintRun(run.Left, run.Top, run.Right - run.Left + 1, run.Bottom - run.Top + 1,
+                 [](QPainter &painter, const QRectF &area) {
+                     painter.save();
+                     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                     painter.fillRect(area, Qt::white);
+                     painter.restore();
+                 });
         return;
     }
-    if (!painter_)
-        return;
-    painter_->save();
-    painter_->setWorldTransform(QTransform::fromScale(1 / scale_, 1 / scale_) * painter_->worldTransform());
-    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter_->fillRect(QRectF(double(left), double(top), double(right - left + 1), double(bottom - top + 1)),
-                       Qt::white);
-    painter_->restore();
+    for (std::int64_t row = run.Top; row <= run.Bottom; ++row) {
+        std::uint32_t *pixel = bits_ + (row + originY_) * pixelsPerLine_ + (run.Left + originX_);
+        for (std::int64_t n = run.Right - run.Left + 1; n > 0; --n, ++pixel)
+            *pixel ^= 0x00FFFFFFu;
+    }
 }
 
 void TCanvas::Draw(int x, int y, const QImage &picture)

@@ -89,9 +89,10 @@ private:
     std::int64_t Edge(std::int64_t v) const { return DeviceEdge(v, scale_); }
     std::int64_t LineStart(std::int64_t v) const { return Edge(v + 1) - lineWidth_; }
 
-    void BindRasterTarget(const QRect &bounds);
+    void BindRasterTarget();
     void TouchImage();
     TClipRect Clipped(const QRect &rect) const;  // rect's device pixels within the surface
+    TClipRect ClippedRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) const;
     // Device pixels from here on.
     void FillRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb)
     {
@@ -114,6 +115,7 @@ private:
             std::fill_n(row, w, rgb);
     }
     void FillRunWithPainter(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, QRgb rgb);
+    template <class Fill> void PaintRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, Fill &&fill);
     void InvertRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);
     void WideLineTo(int x, int y);
     template <class Paint> void WithPainter(Paint &&paint);
