@@ -160,6 +160,8 @@ private slots:
         const QImage focused = w.Screen();
         const QRect inside = w.Chart->rect().adjusted(3, 3, -3, -3);
         QCOMPARE(focused.copy(inside), before.copy(inside));
+        // Drawn through a painter (a grab) the frame is the same.
+        QCOMPARE(w.Chart->grab().toImage().convertToFormat(QImage::Format_RGB32), focused);
         QTest::keyClick(w.Chart, Qt::Key_Tab);
         QTRY_COMPARE(w.Screen(), before);
     }
