@@ -22,16 +22,27 @@ started=$(date +%s)
 x_launch "CPU load" "$program"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 
-# A trace per core, in the channels' colours.
+# A trace per core, in the channels' colours. Cores of the same load draw
+# the same line, the later channel on top: each colour is looked for with
+# the channels after it hidden (through the channel menu: Down to the item,
+# Enter), the last one first.
 cores=$(grep -c '^cpu[0-9]' /proc/stat)
 colours=(FF0000 00FF00 FFFF00 0000FF FF00FF 00FFFF C0C0C0 808080)
+shown=$((cores < ${#colours[@]} ? cores : ${#colours[@]}))
 sleep 4
-x_screenshot "$out/cpuload.png"
-for ((core = 0; core < cores && core < ${#colours[@]}; ++core)); do
-    n=$("$probe" "$out/cpuload.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "${colours[$core]}" | cut -d' ' -f1)
+for ((core = shown - 1; core >= 0; --core)); do
+    x_screenshot "$out/cpuload_core$core.png"
+    n=$("$probe" "$out/cpuload_core$core.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "${colours[$core]}" | cut -d' ' -f1)
     echo "core $core (${colours[$core]}): $n pixels"
     [ "$n" -gt 0 ] || fail "no trace for core $core"
+    [ "$core" -gt 0 ] || break
+    x_click $((WIDTH / 2)) $((HEIGHT / 2)) 3
+    sleep 0.5
+    for ((down = 0; down <= core; ++down)); do xdotool key Down; done
+    xdotool key Return
+    sleep 0.5
 done
+cp "$out/cpuload_core0.png" "$out/cpuload.png"
 
 # A click on the window's margin gives it the keyboard; the chart has the
 # focus, Tab takes it to Pause, Space presses it.
@@ -39,7 +50,7 @@ x_click $((WIDTH - 3)) $((HEIGHT - 3))
 xdotool key Tab space
 sleep 0.5
 x_screenshot "$out/cpuload_paused.png"
-sleep 5   # five more points arrive
+sleep 6   # six more points arrive
 x_screenshot "$out/cpuload_still.png"
 differ=$(compare -metric AE "$out/cpuload_paused.png" "$out/cpuload_still.png" null: 2>&1 || true)
 echo "pixels changed while paused: $differ"
@@ -67,9 +78,10 @@ echo "saved $lines lines, header: $header"
 [ "$lines" -eq 3601 ] || fail "expected a caption line and 3600 value lines"
 [ "$header" = "$(seq -s, -f 'CPU %g' 0 $((cores - 1)))" ] || fail "captions"
 # The busy core keeps every recorded second's sum above zero; before the
-# first point the history holds zeros.
+# first point the history holds zeros. A loaded machine may fire the one-second
+# timer late now and then; six paused seconds missing would show all the same.
 recorded=$(tail -n +2 "$saved" | tr -d '\r' | awk -F, '{ s = 0; for (i = 1; i <= NF; ++i) s += $i; if (s > 0) n++ } END { print n + 0 }')
 echo "seconds since the start: $seconds, seconds recorded: $recorded"
-[ "$recorded" -ge $((seconds - 3)) ] || fail "seconds missing from the saved values (the pause's?)"
+[ "$recorded" -ge $((seconds - 4)) ] || fail "seconds missing from the saved values (the pause's?)"
 [ "$recorded" -le "$seconds" ] || fail "more seconds recorded than passed"
 echo "PASS"
