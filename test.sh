@@ -6,8 +6,11 @@ KYMOLINE_ROOT=$(cd "$(dirname "$0")" && pwd)
 
 # Xvfb and friends drive the programs end to end in a real X server; valgrind
 # checks them for leaks; clang brings the sanitizers' runtimes and libFuzzer;
-# Qt's tools bring Designer's files, for the Designer plugin and its test.
-test_packages="xvfb xauth xdotool imagemagick x11-utils libxcb1-dev valgrind clang libclang-rt-14-dev qt6-tools-dev"
+# Qt's tools bring Designer's files, for the Designer plugin and its test; the
+# accessibility bus, a D-Bus session and python's AT-SPI module read the
+# programs as a screen reader does.
+test_packages="xvfb xauth xdotool imagemagick x11-utils libxcb1-dev valgrind clang libclang-rt-14-dev qt6-tools-dev
+    at-spi2-core dbus-daemon python3-pyatspi"
 build="$KYMOLINE_ROOT/build-test"
 kymoline_setup "$build" "$test_packages" Release -DKYMOLINE_BUILD_TESTS=ON
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
