@@ -13,6 +13,43 @@ saved="$out/cpuload_values.csv"
 rm -f "$saved"
 
 fail() { echo "FAIL: $*"; exit 1; }
+# Waits (up to 20 s) until a command succeeds: a loaded machine, or a
+# sanitizer build, can take seconds to show a menu or a dialog.
+wait_until() {
+    local tries
+    for tries in $(seq 100); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+windows_shown() { xdotool search --onlyvisible --class CpuLoad 2>/dev/null | wc -l; }
+more_windows_than() { [ "$(windows_shown)" -gt "$1" ]; }
+no_more_windows_than() { [ "$(windows_shown)" -le "$1" ]; }
+# The channel menu opened by a right click on the chart, then keys pressed in
+# it; MENU_WINDOWS is how many windows were shown before it opened.
+in_channel_menu() {
+    MENU_WINDOWS=$(windows_shown)
+    x_click $((WIDTH / 2)) $((HEIGHT / 2)) 3
+    wait_until more_windows_than "$MENU_WINDOWS" || fail "no channel menu"
+    xdotool key "$@"
+}
+# Screenshots until two in a row, a second and a half apart, are the same.
+shot_when_still() {
+    local tries next=${1%.png}_next.png
+    x_screenshot "$1"
+    for tries in $(seq 12); do
+        sleep 1.5
+        x_screenshot "$next"
+        [ "$(compare -metric AE "$1" "$next" null: 2>&1 || true)" = 0 ] && { rm -f "$next"; return 0; }
+        mv "$next" "$1"
+    done
+    return 1
+}
+changed_since() {
+    x_screenshot "$2"
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]
+}
 
 x_start
 sh -c 'while :; do :; done' &
@@ -36,10 +73,10 @@ for ((core = shown - 1; core >= 0; --core)); do
     echo "core $core (${colours[$core]}): $n pixels"
     [ "$n" -gt 0 ] || fail "no trace for core $core"
     [ "$core" -gt 0 ] || break
-    x_click $((WIDTH / 2)) $((HEIGHT / 2)) 3
-    sleep 0.5
-    for ((down = 0; down <= core; ++down)); do xdotool key Down; done
-    xdotool key Return
+    keys=()
+    for ((down = 0; down <= core; ++down)); do keys+=(Down); done
+    in_channel_menu "${keys[@]}" Return
+    wait_until no_more_windows_than "$MENU_WINDOWS" || fail "the channel menu stays open"
     sleep 0.5
 done
 cp "$out/cpuload_core0.png" "$out/cpuload.png"
@@ -48,28 +85,25 @@ cp "$out/cpuload_core0.png" "$out/cpuload.png"
 # focus, Tab takes it to Pause, Space presses it.
 x_click $((WIDTH - 3)) $((HEIGHT - 3))
 xdotool key Tab space
-sleep 0.5
-x_screenshot "$out/cpuload_paused.png"
+# Live, the picture moves every second; paused, it stands still.
+shot_when_still "$out/cpuload_paused.png" || fail "the picture never stood still"
 sleep 6   # six more points arrive
 x_screenshot "$out/cpuload_still.png"
 differ=$(compare -metric AE "$out/cpuload_paused.png" "$out/cpuload_still.png" null: 2>&1 || true)
 echo "pixels changed while paused: $differ"
 [ "$differ" = 0 ] || fail "the picture moved while paused"
 xdotool key space   # Resume
-sleep 1.5
-x_screenshot "$out/cpuload_resumed.png"
-differ=$(compare -metric AE "$out/cpuload_still.png" "$out/cpuload_resumed.png" null: 2>&1 || true)
-[ "$differ" != 0 ] || fail "resuming showed nothing new"
+wait_until changed_since "$out/cpuload_still.png" "$out/cpuload_resumed.png" || fail "resuming showed nothing new"
 
 # The channel menu: the last items are "Save values..." and "Save picture...".
-x_click $((WIDTH / 2)) $((HEIGHT / 2)) 3
+in_channel_menu Up Up Return
+dialog() { xdotool search --onlyvisible --name '^Save values$' >/dev/null 2>&1; }
+wait_until dialog || fail "no file dialog"
 sleep 0.5
-xdotool key Up Up Return
-sleep 1
 xdotool type --delay 20 "$saved"
 xdotool key Return
-for tries in $(seq 50); do [ -s "$saved" ] && break; sleep 0.1; done
-[ -s "$saved" ] || fail "no file saved"
+saved_file() { [ -s "$saved" ]; }
+wait_until saved_file || fail "no file saved"
 seconds=$(( $(date +%s) - started ))
 
 lines=$(wc -l <"$saved")
