@@ -12,9 +12,9 @@
 namespace {
 
 // Every live chart formats the hints of its own area. A chart installs the
-// dispatch as the application's hint hook, keeping the hook it replaced for
-// the hints of any other control; when the last chart goes, that hook comes
-// back, unless the program has installed another one since.
+// dispatch as the application's hint hook, keeping the hook it replaced (for
+// any other control attached to the hook); when the last chart goes, that
+// hook comes back, unless the program has installed another one since.
 struct TChartHints {
     std::vector<TFullKymoline *> Charts;
     TShowHintEvent Previous;
