@@ -166,6 +166,45 @@ private slots:
         QCOMPARE(w.Chart->ScrollBack(), 0);
     }
 
+    // However the tick count changes, the window keeps inside the history:
+    // ScrollBack never reaches the oldest sample's far side.
+    void windowInsideHistoryAsTicksChange_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<int>("ticksBefore");
+        QTest::addColumn<int>("ticksAfter");
+        QTest::addColumn<int>("fullScroll");
+        QTest::addColumn<int>("directScroll");
+        const struct {
+            const char *name;
+            int before, after, full, direct;
+        } cases[] = {{"no ticks", 0, 0, 99, 99},
+                     {"wider window", 10, 80, 20, 19},
+                     {"narrower window", 80, 10, 20, 19},
+                     {"ticks off", 80, 0, 20, 19}};
+        for (int i = 0; i < int(std::size(Editions)); ++i)
+            for (const auto &c : cases)
+                QTest::addRow("%s, %s", Editions[i].Name, c.name) << i << c.before << c.after << c.full << c.direct;
+    }
+    void windowInsideHistoryAsTicksChange()
+    {
+        QFETCH(int, ticksBefore);
+        QFETCH(int, ticksAfter);
+        QFETCH(int, fullScroll);
+        QFETCH(int, directScroll);
+        TWindow w(Edition());
+        for (int v = 0; v < 100; ++v)
+            w.Chart->AddPoint(0, v, {});
+        w.Chart->setHTickCount(quint8(ticksBefore));
+        w.Chart->setScrollBack(1000);
+        w.Chart->setHTickCount(quint8(ticksAfter));
+        const int scroll = IsFull(Edition()) ? fullScroll : directScroll;
+        QCOMPARE(w.Chart->ScrollBack(), scroll);
+        QVERIFY(w.Chart->ScrollBack() < w.Chart->HistoryLength());
+        if (ticksAfter > 0)  // the oldest sample in reach is still drawn
+            QVERIFY(!w.NewestRows(w.Screen()).isEmpty());
+    }
+
     // Paused, the wheel and the keys move the window; live, they do nothing.
     void keysAndWheelWhilePaused_data() { EditionColumn(); }
     void keysAndWheelWhilePaused()

@@ -56,6 +56,7 @@ void TCustomKymoline::setHTickCount(quint8 count)
 {
     const bool changed = hTickCount_ != count;
     hTickCount_ = count;
+    scrollBack_ = std::min(scrollBack_, MaxScrollBack());  // a wider window may reach past the oldest
     TickCountWritten(changed);
 }
 
@@ -149,9 +150,11 @@ int TCustomKymoline::ChannelScroll(int index) const
     return std::max(0, scrollBack_ - (pause_.MostPoints - pause_.Points[std::size_t(index)]));
 }
 
+// The window always holds the sample at its right edge, even when it has no
+// room for a trace (no ticks).
 int TCustomKymoline::MaxScrollBack() const
 {
-    return std::max(0, history_.Length() - WindowSamples());
+    return std::max(0, history_.Length() - std::max(1, WindowSamples()));
 }
 
 void TCustomKymoline::setHistoryLength(int length)
