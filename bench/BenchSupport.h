@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace Kymoline;
+
 // Every case draws into shown widgets on Qt's offscreen platform.
 #define KYMOLINE_BENCH_MAIN()                                          \
     int main(int argc, char **argv)                                    \

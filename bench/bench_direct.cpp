@@ -2,6 +2,8 @@
 #include "BenchSupport.h"
 #include <uKymoline.h>
 
+using namespace Kymoline;
+
 namespace {
 
 constexpr int ChartWidth = 400, ChartHeight = 181;

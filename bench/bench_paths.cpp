@@ -4,10 +4,12 @@
 // (10 % of a frame or more) stays in the library; the table says which.
 #include "BenchSupport.h"
 
-#include <kymoline/LineRaster.h>
+#include <kymoline/private/LineRaster.h>
 
 #include <algorithm>
 #include <vector>
+
+using namespace Kymoline;
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+using namespace Kymoline;
+
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     setFont(DialogFont(11));

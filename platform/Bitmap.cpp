@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace Kymoline {
+
 void TBitmap::SetSize(int width, int height, double scale)
 {
     width = std::max(width, 0);
@@ -18,3 +20,5 @@ void TBitmap::SetSize(int width, int height, double scale)
     image_.setDevicePixelRatio(scale);
     canvas_.Bind(image_);
 }
+
+}  // namespace Kymoline

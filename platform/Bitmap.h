@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace Kymoline {
+
 // An off-screen RGB32 picture with its own canvas. The canvas keeps its pen,
 // brush and font across resizes. Its size is in logical pixels; at a scale
 // factor above 1 (a high-DPI screen) the picture holds that many more device
@@ -27,3 +29,5 @@ private:
     int height_ = 0;  // logical
     TCanvas canvas_;
 };
+
+}  // namespace Kymoline

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+namespace Kymoline {
+
 TCanvas::TCanvas(QPainter &painter, const QRect &bounds) : painter_(&painter)
 {
     SetScale(painter.device() ? painter.device()->devicePixelRatio() : 1.0);
@@ -311,3 +313,5 @@ void TCanvas::Draw(int x, int y, const QImage &picture)
                     std::size_t(std::max<std::int64_t>(right - left + 1, 0)) * sizeof *from);
     }
 }
+
+}  // namespace Kymoline

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <kymoline/Colors.h>
-#include <kymoline/LineRaster.h>
+#include <kymoline/private/LineRaster.h>
 
 #include <QFont>
 #include <QPoint>
@@ -13,6 +13,8 @@
 
 class QImage;
 class QPainter;
+
+namespace Kymoline {
 
 struct TPen {
     TColor Color = clBlack;
@@ -130,3 +132,5 @@ private:
     int lineWidth_ = 1;                       // device pixels of a 1-pixel line
     QPoint penPos_;
 };
+
+}  // namespace Kymoline

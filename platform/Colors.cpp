@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace Kymoline {
+
 QRgb SystemColorToRgb(TColor color)
 {
     const QPalette palette = QGuiApplication::palette();
@@ -15,3 +17,5 @@ QRgb SystemColorToRgb(TColor color)
     default: return palette.color(QPalette::Active, QPalette::Window).rgb();
     }
 }
+
+}  // namespace Kymoline

@@ -3,6 +3,8 @@
 #include <QRgb>
 #include <cstdint>
 
+namespace Kymoline {
+
 // A colour as the chart's interface carries it: 0x00BBGGRR for a plain colour
 // (red in the low byte), or a symbolic system colour (high byte 0xFF) that is
 // resolved through the application's palette when it is drawn.
@@ -49,3 +51,5 @@ inline QRgb ColorToRgb(TColor color)
 {
     return (color & clSystemColor) == clSystemColor ? SystemColorToRgb(color) : PlainColorToRgb(color);
 }
+
+}  // namespace Kymoline

@@ -4,6 +4,8 @@
 #include <QtDebug>
 #include <exception>
 
+namespace Kymoline {
+
 namespace {
 
 TErrorDisplay &Display()
@@ -51,3 +53,5 @@ void ShowCurrentExceptionLater()
     else
         Show(message);
 }
+
+}  // namespace Kymoline

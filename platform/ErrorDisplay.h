@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+namespace Kymoline {
+
 // Qt's own code is not exception safe: an exception that unwinds through it
 // skips its clean-ups (a signal emission's guards, a paint's end) and leaks or
 // corrupts its state. An error raised by a handler that Qt called (a menu
@@ -37,3 +39,5 @@ template <class Handler> auto Guarded(Handler handler)
         }
     };
 }
+
+}  // namespace Kymoline

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <utility>
 
+namespace Kymoline {
+
 TGraphicControl::TGraphicControl(QWidget *owner) : QWidget(owner)
 {
     setFocusPolicy(Qt::TabFocus);
@@ -144,3 +146,5 @@ void TGraphicControl::ApplyAlign()
     }
     setGeometry(placed);
 }
+
+}  // namespace Kymoline

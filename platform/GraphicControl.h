@@ -8,6 +8,8 @@
 
 class QMenu;
 
+namespace Kymoline {
+
 // Base of controls that paint themselves through a TCanvas. Beside QWidget it
 // offers edge alignment inside the parent, a hint (tooltip) with its show
 // switch, a popup menu opened by a right click or the context-menu key, and
@@ -72,3 +74,5 @@ private:
     bool picturing_ = false;  // painting for Picture()
     std::exception_ptr paintError_;  // raised by a paint that Refresh asked for
 };
+
+}  // namespace Kymoline

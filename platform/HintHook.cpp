@@ -8,6 +8,8 @@
 #include <QToolTip>
 #include <climits>
 
+namespace Kymoline {
+
 THintHook &THintHook::Instance()
 {
     static QPointer<THintHook> instance;
@@ -75,3 +77,5 @@ void THintHook::Reshow()
         return;
     ShowHint(control_, pointer);
 }
+
+}  // namespace Kymoline

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace Kymoline {
+
 // What the hint hook may read and change about a hint about to be shown.
 struct THintInfo {
     QWidget *HintControl = nullptr;  // the control under the pointer
@@ -46,3 +48,5 @@ private:
     QPointer<QWidget> control_;  // control whose hint asked to be shown again
     QTimer reshowTimer_;
 };
+
+}  // namespace Kymoline

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace Kymoline {
+
 // Exact 1-pixel line rasterisation for the canvas. The line runs from (x0, y0)
 // towards (x1, y1) and leaves out its end pixel, so a polyline never paints a
 // vertex twice. Draw hands the pixels to `run(x, y, w, h)` as horizontal runs
@@ -185,3 +187,5 @@ void DrawPixels(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t 
 }
 
 }  // namespace LineRaster
+
+}  // namespace Kymoline

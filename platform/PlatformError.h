@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+namespace Kymoline {
+
 // Base of the errors the platform raises: an exception with a message text.
 class EPlatformError : public std::exception {
 public:
@@ -14,3 +16,5 @@ public:
 private:
     std::string message_;
 };
+
+}  // namespace Kymoline

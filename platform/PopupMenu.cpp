@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
+namespace Kymoline {
+
 namespace {
 
 // Hands the measuring and painting of owner-drawn items to their handlers.
@@ -104,3 +106,5 @@ void TPopupMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *ac
     if (ownerDraw_)
         option->styleObject = const_cast<QAction *>(action);
 }
+
+}  // namespace Kymoline

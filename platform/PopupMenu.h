@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <functional>
 
+namespace Kymoline {
+
 class TMenuItem;
 
 using TMenuClickEvent = std::function<void(TMenuItem *Sender)>;
@@ -54,3 +56,5 @@ protected:
 private:
     bool ownerDraw_ = false;
 };
+
+}  // namespace Kymoline

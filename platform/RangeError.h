@@ -2,8 +2,12 @@
 
 #include <kymoline/PlatformError.h>
 
+namespace Kymoline {
+
 // Raised when a value or index lies outside the range an operation accepts.
 class ERangeError : public EPlatformError {
 public:
     using EPlatformError::EPlatformError;
 };
+
+}  // namespace Kymoline

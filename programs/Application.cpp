@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QMessageBox>
 
+using namespace Kymoline;
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     title_ = DefaultTitle(applicationFilePath());

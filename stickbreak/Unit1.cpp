@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+using namespace Kymoline;
+
 namespace {
 
 // A result label's text grows to the left: its right edge stays where it was

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <memory>
 
+using namespace Kymoline;
+
 // A chart that counts its paints.
 class TCountingKymoline : public TKymoline {
 public:

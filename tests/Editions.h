@@ -7,6 +7,8 @@
 #include <QTest>
 #include <functional>
 
+using namespace Kymoline;
+
 struct TEdition {
     const char *Name;
     std::function<TCustomKymoline *(QWidget *owner)> Make;

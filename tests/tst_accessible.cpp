@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Kymoline;
+
 namespace {
 
 using TMakeChart = std::function<TCustomKymoline *(QWidget *owner)>;

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Kymoline;
+
 namespace {
 
 // An object whose own event handling raises on its first event.

@@ -1,13 +1,15 @@
 // A bitmap's canvas draws into the bitmap's current picture, and never into a
 // copy of the picture handed out before; a ruled fill draws the pixels of a
 // fill and its lines on every kind of surface.
-#include <kymoline/Bitmap.h>
+#include <kymoline/private/Bitmap.h>
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
 #include <functional>
 #include <vector>
+
+using namespace Kymoline;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <utility>
 
+using namespace Kymoline;
+
 namespace {
 
 // Aliased text, so every text pixel carries exactly the font colour.

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <utility>
 
+using namespace Kymoline;
+
 class TestChart : public QObject {
     Q_OBJECT
 

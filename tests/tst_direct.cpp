@@ -2,6 +2,8 @@
 // property write shows on the screen at once.
 #include "ChartFixture.h"
 
+using namespace Kymoline;
+
 namespace {
 
 // The demo program's chart.

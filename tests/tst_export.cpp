@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace Kymoline;
+
 class TestExport : public QObject {
     Q_OBJECT
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Kymoline;
+
 namespace {
 
 struct TExpected {

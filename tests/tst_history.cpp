@@ -6,6 +6,8 @@
 #include <numeric>
 #include <vector>
 
+using namespace Kymoline;
+
 Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {

@@ -1,9 +1,11 @@
-#include <kymoline/LineRaster.h>
+#include <kymoline/private/LineRaster.h>
 
 #include <QTest>
 #include <set>
 #include <utility>
 #include <vector>
+
+using namespace Kymoline;
 
 using TPixels = std::set<std::pair<long long, long long>>;
 

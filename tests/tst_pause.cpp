@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Kymoline;
+
 namespace {
 
 // A shown window with a chart of 500 x 241 (full) or 400 x 181 (direct), grid

@@ -1,6 +1,8 @@
-#include <kymoline/RowScale.h>
+#include <kymoline/private/RowScale.h>
 
 #include <QTest>
+
+using namespace Kymoline;
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+using namespace Kymoline;
+
 namespace {
 
 QString PercentText(float percentage)

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QToolTip>
 
+using namespace Kymoline;
+
 namespace {
 
 void MovePointer(QWidget *control, int y)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace Kymoline {
+
 // The chart's per-channel state: the last Length() values of each channel and
 // a visibility flag per channel. Channel 0 exists from the start (zeros,
 // visible); further channels are added one at a time, in order.
@@ -82,3 +84,5 @@ private:
     std::vector<TRing> rows_;
     std::vector<bool> visible_;
 };
+
+}  // namespace Kymoline

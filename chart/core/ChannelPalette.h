@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace Kymoline {
+
 // Trace colour of each channel; channels past the table wrap around it.
 inline constexpr std::array<TColor, 17> ChannelPalette = {
     clRed,  clLime,  clYellow, clBlue, clFuchsia, clAqua, clSilver, clGray, clWhite,
@@ -14,3 +16,5 @@ constexpr TColor PaletteColor(int channel)
 {
     return ChannelPalette[std::size_t(channel) % ChannelPalette.size()];
 }
+
+}  // namespace Kymoline

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace Kymoline {
+
 TChartAccessible::TChartAccessible(TCustomKymoline *chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
 
 TChartAccessible::~TChartAccessible()
@@ -148,3 +150,5 @@ void TChannelAccessible::doAction(const QString &actionName)
     else
         chart_->ToggleChannelAt(channel_);
 }
+
+}  // namespace Kymoline

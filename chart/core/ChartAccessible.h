@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <vector>
 
+namespace Kymoline {
+
 class TCustomKymoline;
 
 // What a screen reader learns of a chart: its name (the accessible name, else
@@ -60,3 +62,5 @@ private:
     QPointer<TCustomKymoline> chart_;
     int channel_;
 };
+
+}  // namespace Kymoline

@@ -5,6 +5,8 @@
 
 #include <QSaveFile>
 
+namespace Kymoline {
+
 namespace {
 
 [[noreturn]] void CannotSave(const QString &fileName, const QString &reason)
@@ -87,3 +89,5 @@ void TCustomKymoline::SavePicture(const QString &FileName) const
                                                                    : file.Device().errorString());
     file.Commit();
 }
+
+}  // namespace Kymoline

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+namespace Kymoline {
+
 namespace {
 
 // Tells assistive technology (a screen reader) what changed: a channel that
@@ -302,3 +304,5 @@ void TCustomKymoline::ToggleChannelAt(int index)
     AnnounceChannel(this, index, QAccessible::StateChanged);
     ChannelToggled();
 }
+
+}  // namespace Kymoline

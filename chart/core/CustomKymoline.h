@@ -4,13 +4,15 @@
 #include <kymoline/GraphicControl.h>
 #include <kymoline/PopupMenu.h>
 #include <kymoline/RangeError.h>
-#include <kymoline/RowScale.h>
+#include <kymoline/private/RowScale.h>
 
 #include <QtGlobal>
 #include <span>
 #include <vector>
 
 class QAction;
+
+namespace Kymoline {
 
 // What both editions of the strip chart share: the published scale and grid
 // properties, the channel histories, point intake, the channel menu, the
@@ -171,3 +173,5 @@ private:
     QAction *pauseCommand_ = nullptr;  // "Pause" or "Resume"
 
 };
+
+}  // namespace Kymoline

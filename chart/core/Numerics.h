@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+namespace Kymoline {
+
 // Float to int toward zero, saturating at the int range (NaN gives 0), so a
 // point far outside the scale still maps to a coordinate the canvas can clip.
 inline int TruncToInt(long double value)
@@ -15,3 +17,5 @@ inline int TruncToInt(long double value)
         return INT_MIN;
     return static_cast<int>(value);
 }
+
+}  // namespace Kymoline

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <kymoline/Numerics.h>
+#include <kymoline/private/Numerics.h>
 
 #include <climits>
 #include <memory>
 #include <vector>
+
+namespace Kymoline {
 
 // Value -> pixel row: Max on row First, Min on row First + Span, each row
 // computed in extended precision. Built once per picture: the division is
@@ -74,3 +76,5 @@ public:
 private:
     std::shared_ptr<const TRowScale> scale_;
 };
+
+}  // namespace Kymoline

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+using namespace Kymoline;
+
 TDirectKymoline::TDirectKymoline(QWidget *owner) : TCustomKymoline(owner)
 {
     FinishConstruction();

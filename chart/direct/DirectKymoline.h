@@ -6,7 +6,7 @@
 // its own area, with whole-pixel grid and tick spacing. A colour or grid-count
 // write shows background and grid at once (the traces come back with the next
 // point, toggle or paint); tick count and scale writes show with the next one.
-class TDirectKymoline : public TCustomKymoline {
+class TDirectKymoline : public Kymoline::TCustomKymoline {
     Q_OBJECT
 
 public:
@@ -27,7 +27,7 @@ protected:
     int WindowSamples() const override { return HTickCount() + 1; }
 
 private:
-    std::shared_ptr<const TRowScale> RowScale() const;
+    std::shared_ptr<const Kymoline::TRowScale> RowScale() const;
     int TickSpacing() const { return width() / HTickCount(); }
 
     bool gridOnly_ = false;  // the paint under way shows background and grid only

@@ -1,13 +1,15 @@
 #include "FullKymoline.h"
 
 #include "ChannelPalette.h"
-#include <kymoline/Numerics.h>
+#include <kymoline/private/Numerics.h>
 
 #include <QMouseEvent>
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
+
+using namespace Kymoline;
 
 namespace {
 

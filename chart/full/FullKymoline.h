@@ -1,6 +1,6 @@
 #pragma once
 
-#include <kymoline/Bitmap.h>
+#include <kymoline/private/Bitmap.h>
 #include <kymoline/CustomKymoline.h>
 #include <kymoline/HintHook.h>
 
@@ -10,13 +10,15 @@
 
 class TFullKymoline;
 
+namespace Kymoline {
 // Returns the colour to use for channel Index instead of its palette colour AColor.
 using TOnColorQuery = std::function<TColor(TFullKymoline *Sender, int Index, TColor AColor)>;
+}  // namespace Kymoline
 
 // Scrolling multi-channel strip chart, full edition: the picture is composed in
 // an off-screen bitmap and copied to the screen in one step; the hint can show
 // the value under the pointer, and OnColorQuery may recolour the channels.
-class TFullKymoline : public TCustomKymoline {
+class TFullKymoline : public Kymoline::TCustomKymoline {
     Q_OBJECT
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE setShowHint)
     Q_PROPERTY(bool AppendValueToHint READ AppendValueToHint WRITE setAppendValueToHint)
@@ -28,7 +30,7 @@ public:
     bool AppendValueToHint() const { return appendValueToHint_; }
     void setAppendValueToHint(bool append) { appendValueToHint_ = append; }
 
-    TOnColorQuery OnColorQuery;  // empty: not assigned
+    Kymoline::TOnColorQuery OnColorQuery;  // empty: not assigned
 
     // Value <-> pixel row on the current scale and height.
     int ValueToY(int value) const;
@@ -38,17 +40,17 @@ public:
     int HintValue() const { return hintValue_; }
     // Formats this chart's hint: appends the value under the pointer when
     // AppendValueToHint is on, and asks to be shown again every 10 ms.
-    void ShowValueHint(QString &HintStr, bool &CanShow, THintInfo &HintInfo);
+    void ShowValueHint(QString &HintStr, bool &CanShow, Kymoline::THintInfo &HintInfo);
 
     // The last composed picture.
-    const TBitmap &Buffer() const { return buffer_; }
+    const Kymoline::TBitmap &Buffer() const { return buffer_; }
 
 protected:
     void Paint() override;
     void DrawGrid();
     void DrawTraces();
 
-    TColor ChannelColor(int index) const override;
+    Kymoline::TColor ChannelColor(int index) const override;
     void PointAdded() override { Refresh(); }
     void GridPropertyWritten(bool changed) override;
     void TickCountWritten(bool changed) override { GridPropertyWritten(changed); }
@@ -60,11 +62,11 @@ protected:
 private:
     long double TickSpacing() const;
     std::span<const int> TickColumns() const;
-    std::shared_ptr<const TRowScale> RowScale() const;
+    std::shared_ptr<const Kymoline::TRowScale> RowScale() const;
 
     int hintValue_ = 0;
     bool appendValueToHint_ = false;
-    TBitmap buffer_;
+    Kymoline::TBitmap buffer_;
     struct TTickColumns {
         int Width = -1, Ticks = -1;  // what X was worked out for
         std::vector<int> X;

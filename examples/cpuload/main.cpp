@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+using namespace Kymoline;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

@@ -5,6 +5,8 @@
 // (internal linkage): one shared definition would serve one edition only.
 #include "both.h"
 
+using namespace Kymoline;
+
 namespace {
 
 TEditionReport Report(QWidget *window)

@@ -1,5 +1,6 @@
 // A program outside the project that uses the installed chart beside headers
-// of its own that are named like the package's.
+// and global names of its own that are named like the package's, and leaves
+// the C++ standard to the package.
 #include "Canvas.h"
 #include "Colors.h"
 
@@ -8,6 +9,19 @@
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
+
+// The host's own names: the package keeps its names in its namespace.
+struct TFont {
+    int Size = 8;
+};
+struct TCanvas {
+    int Marker = 1;
+};
+using TColor = int;
+constexpr TColor clRed = 1;
+struct ERangeError {
+    int Code = 0;
+};
 
 int main(int argc, char **argv)
 {
@@ -26,13 +40,13 @@ int main(int argc, char **argv)
         chart->AddPoint(0, 101, QString());
         std::puts("no range error");
         return 1;
-    } catch (const ERangeError &) {
+    } catch (const Kymoline::ERangeError &) {
     }
     const QImage picture = chart->grab().toImage();
-    if (picture.pixel(100, 50) != ColorToRgb(clRed)) {
+    if (picture.pixel(100, 50) != Kymoline::ColorToRgb(Kymoline::clRed)) {
         std::puts("trace not drawn");
         return 1;
     }
-    std::printf("ok (%d)\n", hostCanvas.Marker + hostColors.Marker);
+    std::printf("ok (%d)\n", hostCanvas.Marker + hostColors.Marker + TCanvas{}.Marker + TFont{}.Size + clRed);
     return 0;
 }

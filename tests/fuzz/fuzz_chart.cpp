@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace Kymoline;
+
 namespace {
 
 class TBytes {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <utility>
 
+using namespace Kymoline;
+
 namespace {
 
 // The host's window: a tab bar and a table with tooltips of their own, a
