@@ -40,6 +40,11 @@ void SetErrorDisplay(TErrorDisplay display)
     Display() = std::move(display);
 }
 
+void ShowErrorMessage(const QString &message)
+{
+    Show(message);
+}
+
 void ShowCurrentException()
 {
     Show(CurrentExceptionMessage());

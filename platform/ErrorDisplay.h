@@ -19,6 +19,8 @@ namespace Kymoline {
 using TErrorDisplay = std::function<void(const QString &message)>;
 void SetErrorDisplay(TErrorDisplay display);
 
+// Shows a message through the display.
+void ShowErrorMessage(const QString &message);
 // Shows the exception being handled (call inside a catch block).
 void ShowCurrentException();
 // The same where no dialog may open now (inside a paint): the message is

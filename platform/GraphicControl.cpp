@@ -16,9 +16,31 @@ TGraphicControl::TGraphicControl(QWidget *owner) : QWidget(owner)
     setFocusPolicy(Qt::TabFocus);
     if (!owner)
         return;
-    owner->installEventFilter(this);
+    WatchParent();
     if (owner->isVisible())
         show();
+}
+
+// The alignment follows the current parent: a control moved to another
+// (setParent, a dock, a layout) stops following the old one.
+void TGraphicControl::WatchParent()
+{
+    if (watchedParent_ == parentWidget())
+        return;
+    if (watchedParent_)
+        watchedParent_->removeEventFilter(this);
+    watchedParent_ = parentWidget();
+    if (watchedParent_)
+        watchedParent_->installEventFilter(this);
+}
+
+bool TGraphicControl::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        WatchParent();
+        ApplyAlign();
+    }
+    return QWidget::event(event);
 }
 
 void TGraphicControl::setAlign(TAlign align)
@@ -41,48 +63,71 @@ void TGraphicControl::Refresh()
         update();
         return;
     }
-    refreshing_ = true;
+    std::exception_ptr error;
+    std::exception_ptr *const outer = std::exchange(paintError_, &error);
     repaint();
-    refreshing_ = false;
-    if (paintError_)
-        std::rethrow_exception(std::exchange(paintError_, nullptr));
+    paintError_ = outer;
+    if (error)
+        std::rethrow_exception(error);
 }
 
 // An error must not unwind through Qt's painting, which would stay marked as
 // under way and never paint the control again: the paint ends cleanly, and
 // the error goes to Refresh's caller or, for a paint of the event loop, is
 // shown once the loop is back.
+// A paint may run inside another (a handler of the paint asks for a
+// picture): the outer paint's canvas comes back when the inner one ends.
 void TGraphicControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     TCanvas canvas(painter, rect());
-    canvas_ = &canvas;
+    TCanvas *const outer = std::exchange(canvas_, &canvas);
     try {
         Paint();
     } catch (...) {
-        if (refreshing_)
-            paintError_ = std::current_exception();
+        if (paintError_)
+            *paintError_ = std::current_exception();
         else
             ShowCurrentExceptionLater();
     }
-    canvas_ = nullptr;
+    canvas_ = outer;
     // The frame that shows the keyboard focus: one pixel inside the edge.
     if (hasFocus() && !picturing_)
         canvas.InvertDottedFrame(rect().adjusted(1, 1, -1, -1));
 }
 
-QImage TGraphicControl::Picture() const
+QImage TGraphicControl::Picture(QString *failure) const
 {
+    const auto fail = [failure](const QString &reason) {
+        if (failure)
+            *failure = reason;
+        else
+            ShowErrorMessage(reason);
+        return QImage();
+    };
+    if (width() <= 0 || height() <= 0)
+        return fail(QStringLiteral("the control has no area (%1 x %2 pixels)").arg(width()).arg(height()));
     const double scale = devicePixelRatioF();
     const auto device = [scale](int v) { return static_cast<int>(TCanvas::DeviceEdge(v, scale)); };
     QImage picture(device(width()), device(height()), QImage::Format_RGB32);
     picture.setDevicePixelRatio(scale);
     picture.fill(palette().color(QPalette::Window));
     auto *self = const_cast<TGraphicControl *>(this);  // painting changes nothing the caller sees
-    self->picturing_ = true;
+    std::exception_ptr error;
+    std::exception_ptr *const outerError = std::exchange(self->paintError_, &error);
+    const bool outerPicturing = std::exchange(self->picturing_, true);
     self->render(&picture);
-    self->picturing_ = false;
-    return picture;
+    self->picturing_ = outerPicturing;
+    self->paintError_ = outerError;
+    if (!error)
+        return picture;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return fail(QStringLiteral("unknown error"));
+    }
 }
 
 void TGraphicControl::keyPressEvent(QKeyEvent *event)

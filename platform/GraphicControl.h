@@ -3,6 +3,7 @@
 #include <kymoline/Canvas.h>
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <exception>
 
@@ -39,8 +40,11 @@ public:
     void setPopupMenu(QMenu *menu) { popupMenu_ = menu; }
 
     // What the control shows, painted afresh into an image at the screen's
-    // device pixel ratio (without the focus frame).
-    QImage Picture() const;
+    // device pixel ratio (without the focus frame). A picture that cannot be
+    // made (a control of no area, an error raised while painting) is a null
+    // image, and the reason goes to *failure when asked for, else to the
+    // error display. It may be asked for from inside the control's own paint.
+    QImage Picture(QString *failure = nullptr) const;
 
     // Asks for a repaint at the next opportunity.
     void Invalidate() { update(); }
@@ -62,17 +66,19 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void WatchParent();
     void ApplyAlign();
 
     TAlign align_ = alNone;
+    QPointer<QWidget> watchedParent_;  // whose resizes the alignment follows
     bool showHint_ = false;
     QMenu *popupMenu_ = nullptr;
-    TCanvas *canvas_ = nullptr;
-    bool refreshing_ = false;
-    bool picturing_ = false;  // painting for Picture()
-    std::exception_ptr paintError_;  // raised by a paint that Refresh asked for
+    TCanvas *canvas_ = nullptr;          // the paint under way's, if any
+    bool picturing_ = false;             // painting for Picture()
+    std::exception_ptr *paintError_ = nullptr;  // where a paint's error goes: Refresh's or Picture's caller
 };
 
 }  // namespace Kymoline

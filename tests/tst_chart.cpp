@@ -15,8 +15,8 @@ private slots:
         QWidget owner;
         TKymoline chart(&owner);
         QCOMPARE(chart.parentWidget(), &owner);
-        QCOMPARE(chart.property("ColorBackground").toUInt(), clBlack);
-        QCOMPARE(chart.property("ColorGrid").toUInt(), clGreen);
+        QCOMPARE(chart.property("ColorBackground").value<QColor>(), QColor(ColorToRgb(clBlack)));
+        QCOMPARE(chart.property("ColorGrid").value<QColor>(), QColor(ColorToRgb(clGreen)));
         QCOMPARE(chart.property("HGridCount").toInt(), 5);
         QCOMPARE(chart.property("HTickCount").toInt(), 10);
         QCOMPARE(chart.property("Min").toInt(), 1);
@@ -42,7 +42,7 @@ private slots:
         TKymoline chart(&owner);
         QVERIFY(chart.setProperty("HGridCount", 10));
         QVERIFY(chart.setProperty("Min", -5));
-        QVERIFY(chart.setProperty("ColorBackground", clNavy));
+        QVERIFY(chart.setProperty("ColorBackground", QColor(ColorToRgb(clNavy))));
         QVERIFY(chart.setProperty("Align", TGraphicControl::alCustom));
         QCOMPARE(chart.HGridCount(), 10);
         QCOMPARE(chart.Min(), -5);
@@ -177,10 +177,10 @@ private slots:
         QTest::addColumn<QByteArray>("property");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("repaints");
-        QTest::newRow("ColorBackground changed") << QByteArray("ColorBackground") << QVariant(clNavy) << true;
-        QTest::newRow("ColorBackground same") << QByteArray("ColorBackground") << QVariant(clBlack) << false;
-        QTest::newRow("ColorGrid changed") << QByteArray("ColorGrid") << QVariant(clWhite) << true;
-        QTest::newRow("ColorGrid same") << QByteArray("ColorGrid") << QVariant(clGreen) << false;
+        QTest::newRow("ColorBackground changed") << QByteArray("ColorBackground") << QVariant(QColor(ColorToRgb(clNavy))) << true;
+        QTest::newRow("ColorBackground same") << QByteArray("ColorBackground") << QVariant(QColor(ColorToRgb(clBlack))) << false;
+        QTest::newRow("ColorGrid changed") << QByteArray("ColorGrid") << QVariant(QColor(ColorToRgb(clWhite))) << true;
+        QTest::newRow("ColorGrid same") << QByteArray("ColorGrid") << QVariant(QColor(ColorToRgb(clGreen))) << false;
         QTest::newRow("HGridCount changed") << QByteArray("HGridCount") << QVariant(4) << true;
         QTest::newRow("HGridCount same") << QByteArray("HGridCount") << QVariant(10) << false;
         QTest::newRow("HTickCount changed") << QByteArray("HTickCount") << QVariant(20) << true;

@@ -143,9 +143,9 @@ private slots:
         QTest::addColumn<QByteArray>("property");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<TColor>("background");
-        QTest::newRow("same background") << QByteArray("ColorBackground") << QVariant(clBlack) << clBlack;
-        QTest::newRow("new background") << QByteArray("ColorBackground") << QVariant(clNavy) << clNavy;
-        QTest::newRow("same grid colour") << QByteArray("ColorGrid") << QVariant(clGreen) << clBlack;
+        QTest::newRow("same background") << QByteArray("ColorBackground") << QVariant(QColor(ColorToRgb(clBlack))) << clBlack;
+        QTest::newRow("new background") << QByteArray("ColorBackground") << QVariant(QColor(ColorToRgb(clNavy))) << clNavy;
+        QTest::newRow("same grid colour") << QByteArray("ColorGrid") << QVariant(QColor(ColorToRgb(clGreen))) << clBlack;
         QTest::newRow("same grid count") << QByteArray("HGridCount") << QVariant(10) << clBlack;
     }
     void gridSetterWipesTracesUntilTheNextPoint()

@@ -12,6 +12,8 @@ namespace Kymoline {
 // Each row is a ring: a new value takes the oldest one's place, so a point
 // costs the same for a history of a million values as for a hundred. To a
 // reader the row is still slots 1 (the oldest) to Length() (the newest).
+// Each row also knows how many of its slots hold values it received: the
+// others hold the zeros it started with.
 class TChannelHistory {
 public:
     static constexpr int DefaultLength = 100;
@@ -20,17 +22,21 @@ public:
 
     int Length() const { return length_; }
     // Growing adds zeros on the oldest side, as a new channel starts;
-    // shrinking drops the oldest values.
+    // shrinking drops the oldest values. All rows change or none does: the
+    // new rows are built aside, and a failed allocation leaves the old ones.
     void SetLength(int length)
     {
         length = std::max(length, 1);
-        for (TRing &ring : rows_) {
+        std::vector<TRing> rows;
+        rows.reserve(rows_.size());
+        for (const TRing &ring : rows_) {
             std::vector<int> values(static_cast<std::size_t>(length), 0);
             const int kept = std::min(length, length_);
             for (int k = 0; k < kept; ++k)  // the newest `kept`, newest last
                 values[static_cast<std::size_t>(length - 1 - k)] = Back(ring, k);
-            ring = {std::move(values), 0};
+            rows.push_back({std::move(values), 0, std::min(ring.Received, length)});
         }
+        rows_.swap(rows);
         length_ = length;
     }
 
@@ -48,14 +54,26 @@ public:
             values[static_cast<std::size_t>(slot - 1)] = Slot(channel, slot);
         return values;
     }
+    // How many of the newest slots hold values the channel received (the
+    // rest hold the zeros it started with).
+    int Received(int channel) const { return rows_[channel].Received; }
+    bool SlotReceived(int channel, int slot) const { return slot > length_ - rows_[channel].Received; }
     bool Visible(int channel) const { return visible_[channel]; }
     void SetVisible(int channel, bool visible) { visible_[channel] = visible; }
 
     // Adds channel LastChannel() + 1 with a row of zeros, visible.
     void AddChannel()
     {
-        rows_.push_back({std::vector<int>(static_cast<std::size_t>(length_), 0), 0});
+        rows_.push_back({std::vector<int>(static_cast<std::size_t>(length_), 0), 0, 0});
         visible_.push_back(true);
+    }
+
+    // Back to one channel of zeros, visible, at the same length.
+    void Clear()
+    {
+        std::vector<TRing> rows(1, TRing{std::vector<int>(static_cast<std::size_t>(length_), 0), 0, 0});
+        rows_.swap(rows);
+        visible_.assign(1, true);
     }
 
     // The oldest value drops out; value becomes the newest.
@@ -65,12 +83,14 @@ public:
         ring.Values[static_cast<std::size_t>(ring.Oldest)] = value;
         if (++ring.Oldest == length_)
             ring.Oldest = 0;
+        ring.Received = std::min(ring.Received + 1, length_);
     }
 
 private:
     struct TRing {
         std::vector<int> Values;
-        int Oldest = 0;  // where slot 1 lies in Values
+        int Oldest = 0;    // where slot 1 lies in Values
+        int Received = 0;  // newest slots that hold received values
     };
     int Back(const TRing &ring, int back) const
     {

@@ -1,93 +1,153 @@
 // Saving what a chart has plotted: its values as CSV, its picture as PNG.
 #include "CustomKymoline.h"
 
-#include <kymoline/InOutError.h>
-
+#include <QBuffer>
+#include <QFile>
 #include <QSaveFile>
+#include <filesystem>
+#include <memory>
 
 namespace Kymoline {
 
 namespace {
 
-[[noreturn]] void CannotSave(const QString &fileName, const QString &reason)
-{
-    throw EInOutError(QStringLiteral("Cannot save %1: %2").arg(fileName, reason));
-}
-
 // RFC 4180: a field with a comma, a quote or a line break goes in quotes,
-// its quotes doubled.
+// its quotes doubled. An empty field is written "" so that a line of one
+// empty field still reads as one field.
 QByteArray CsvField(const QString &text)
 {
     QByteArray field = text.toUtf8();
+    if (field.isEmpty())
+        return "\"\"";
     if (!field.contains(',') && !field.contains('"') && !field.contains('\r') && !field.contains('\n'))
         return field;
     return '"' + field.replace("\"", "\"\"") + '"';
 }
 
-// Written through a temporary file that takes the name only when all of it
-// is there: a failure never leaves half a file.
-class TSavedFile {
+// Where a save writes. A regular file (or a new one) is written through a
+// temporary file that takes the name only when all of it is there, so a
+// failure never leaves half a file. A file that exists and is not a regular
+// one (a device, a FIFO) cannot be replaced: it is written straight into,
+// and stays what it was.
+class TSaveTarget {
 public:
-    explicit TSavedFile(const QString &fileName) : file_(fileName)
+    explicit TSaveTarget(const QString &fileName)
     {
-        if (!file_.open(QIODevice::WriteOnly))
-            CannotSave(fileName, file_.errorString());
-    }
-    QIODevice &Device() { return file_; }
-    void Write(const QByteArray &bytes)
-    {
-        if (file_.write(bytes) != bytes.size())
-            CannotSave(file_.fileName(), file_.errorString());
-    }
-    void Commit()
-    {
-        if (!file_.commit())
-            CannotSave(file_.fileName(), file_.errorString());
+        std::error_code error;
+        const auto status = std::filesystem::status(fileName.toStdString(), error);
+        const bool special = !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+                             !std::filesystem::is_directory(status);
+        if (special)
+            file_ = std::make_unique<QFile>(fileName);
+        else
+            file_ = std::make_unique<QSaveFile>(fileName);
     }
 
+    bool Open() { return file_->open(QIODevice::WriteOnly); }
+    bool Write(const QByteArray &bytes) { return file_->write(bytes) == bytes.size(); }
+    bool Commit()
+    {
+        if (auto *saveFile = qobject_cast<QSaveFile *>(file_.get()))
+            return saveFile->commit();
+        auto *plain = static_cast<QFile *>(file_.get());
+        const bool flushed = plain->flush();
+        plain->close();
+        return flushed && plain->error() == QFileDevice::NoError;
+    }
+    QString ErrorString() const { return file_->errorString(); }
+
 private:
-    QSaveFile file_;
+    std::unique_ptr<QFileDevice> file_;
 };
+
+// Writes bytes, made in parts by `write(part)` (returning false when the
+// last part is done), to the file.
+template <class Parts> bool SaveParts(TSaveTarget &target, Parts &&parts)
+{
+    QByteArray part;
+    bool more = true;
+    while (more) {
+        part.clear();
+        more = parts(part);
+        if (!target.Write(part))
+            return false;
+    }
+    return target.Commit();
+}
 
 }  // namespace
 
-void TCustomKymoline::SaveValues(const QString &FileName) const
+bool TCustomKymoline::SaveFailed(const QString &fileName, const QString &reason) const
 {
-    TSavedFile file(FileName);
-    const int channels = history_.ChannelCount();
-    QByteArray text;
-    for (int channel = 0; channel < channels; ++channel) {
-        if (channel > 0)
-            text += ',';
-        if (const TMenuItem *item = ChannelItem(channel))
-            text += CsvField(item->Caption());
-    }
-    text += "\r\n";
-    constexpr qsizetype Chunk = 1 << 20;
-    for (int slot = 1; slot <= history_.Length(); ++slot) {
-        for (int channel = 0; channel < channels; ++channel) {
-            if (channel > 0)
-                text += ',';
-            text += QByteArray::number(history_.Slot(channel, slot));
-        }
-        text += "\r\n";
-        if (text.size() >= Chunk) {
-            file.Write(text);
-            text.clear();
-        }
-    }
-    file.Write(text);
-    file.Commit();
+    saveError_ = QStringLiteral("Cannot save %1: %2").arg(fileName, reason);
+    return false;
 }
 
-void TCustomKymoline::SavePicture(const QString &FileName) const
+bool TCustomKymoline::SaveValues(const QString &FileName) const
 {
-    const QImage picture = Picture();
-    TSavedFile file(FileName);
-    if (!picture.save(&file.Device(), "PNG"))
-        CannotSave(FileName, file.Device().errorString().isEmpty() ? QStringLiteral("the picture could not be encoded")
-                                                                   : file.Device().errorString());
-    file.Commit();
+    saveError_.clear();
+    TSaveTarget target(FileName);
+    if (!target.Open())
+        return SaveFailed(FileName, target.ErrorString());
+    const int channels = history_.ChannelCount();
+    const int length = history_.Length();
+    // The oldest slot any channel received: older lines would hold no value.
+    int firstSlot = length + 1;
+    for (int channel = 0; channel < channels; ++channel)
+        firstSlot = std::min(firstSlot, length + 1 - history_.Received(channel));
+    bool header = true;
+    int slot = firstSlot;
+    constexpr qsizetype Chunk = 1 << 20;
+    const bool saved = SaveParts(target, [&](QByteArray &text) {
+        if (header) {
+            header = false;
+            for (int channel = 0; channel < channels; ++channel) {
+                if (channel > 0)
+                    text += ',';
+                const TMenuItem *item = ChannelItem(channel);
+                text += CsvField(item ? item->Caption() : QString());
+            }
+            text += "\r\n";
+        }
+        for (; slot <= length && text.size() < Chunk; ++slot) {
+            for (int channel = 0; channel < channels; ++channel) {
+                if (channel > 0)
+                    text += ',';
+                if (history_.SlotReceived(channel, slot))
+                    text += QByteArray::number(history_.Slot(channel, slot));
+            }
+            text += "\r\n";
+        }
+        return slot <= length;
+    });
+    return saved || SaveFailed(FileName, target.ErrorString());
+}
+
+bool TCustomKymoline::SavePicture(const QString &FileName) const
+{
+    saveError_.clear();
+    if (width() <= 0 || height() <= 0)
+        return SaveFailed(FileName, QStringLiteral("the chart has no area to picture (%1 x %2 pixels)")
+                                        .arg(width())
+                                        .arg(height()));
+    QString failure;
+    const QImage picture = Picture(&failure);
+    if (picture.isNull())
+        return SaveFailed(FileName, QStringLiteral("the picture could not be made: %1").arg(failure));
+    // Encoded first: a file is opened only for a picture that is all there.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return SaveFailed(FileName, QStringLiteral("the picture could not be encoded as PNG"));
+    TSaveTarget target(FileName);
+    if (!target.Open())
+        return SaveFailed(FileName, target.ErrorString());
+    const bool saved = SaveParts(target, [&](QByteArray &part) {
+        part = png;
+        return false;
+    });
+    return saved || SaveFailed(FileName, target.ErrorString());
 }
 
 }  // namespace Kymoline

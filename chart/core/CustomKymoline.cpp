@@ -6,8 +6,11 @@
 #include <kymoline/ErrorDisplay.h>
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWheelEvent>
+#include <exception>
 
 namespace Kymoline {
 
@@ -35,6 +38,12 @@ void AnnounceChannel(TCustomKymoline *chart, int channel, QAccessible::Event wha
 
 }  // namespace
 
+TCustomKymoline::TScrollNotice::~TScrollNotice()
+{
+    if (chart_ && chart_->scrollBack_ != before_)
+        emit chart_->scrollBackChanged(chart_->scrollBack_);
+}
+
 TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
 {
     // Serves charts only: every other object keeps Qt's own interface.
@@ -56,10 +65,60 @@ void TCustomKymoline::FinishConstruction()
 
 void TCustomKymoline::setHTickCount(quint8 count)
 {
+    const TScrollNotice notice(this);
     const bool changed = hTickCount_ != count;
     hTickCount_ = count;
     scrollBack_ = std::min(scrollBack_, MaxScrollBack());  // a wider window may reach past the oldest
     TickCountWritten(changed);
+}
+
+bool TCustomKymoline::MetaInRange(const char *property, long long value, long long lowest, long long highest) const
+{
+    if (value >= lowest && value <= highest)
+        return true;
+    qWarning("%s: %s %lld refused, it takes %lld to %lld; unchanged", metaObject()->className(), property, value, lowest,
+             highest);
+    return false;
+}
+
+void TCustomKymoline::MetaSetColorBackground(const QColor &color)
+{
+    if (color.isValid())
+        setColorBackground(RgbToColor(color.rgb()));
+    else
+        qWarning("%s: ColorBackground refused, not a valid colour; unchanged", metaObject()->className());
+}
+
+void TCustomKymoline::MetaSetColorGrid(const QColor &color)
+{
+    if (color.isValid())
+        setColorGrid(RgbToColor(color.rgb()));
+    else
+        qWarning("%s: ColorGrid refused, not a valid colour; unchanged", metaObject()->className());
+}
+
+void TCustomKymoline::MetaSetHGridCount(int count)
+{
+    if (MetaInRange("HGridCount", count, 0, 255))
+        setHGridCount(quint8(count));
+}
+
+void TCustomKymoline::MetaSetHTickCount(int count)
+{
+    if (MetaInRange("HTickCount", count, 0, 255))
+        setHTickCount(quint8(count));
+}
+
+// The one write that can fail inside the range: memory for the new rows.
+void TCustomKymoline::MetaSetHistoryLength(int length)
+{
+    if (!MetaInRange("HistoryLength", length, 1, MaxHistoryLength))
+        return;
+    try {
+        setHistoryLength(length);
+    } catch (const std::exception &error) {
+        qWarning("%s: HistoryLength %d refused (%s); unchanged", metaObject()->className(), length, error.what());
+    }
 }
 
 void TCustomKymoline::AddPoint(int Index, int Value, const QString &Caption)
@@ -69,6 +128,7 @@ void TCustomKymoline::AddPoint(int Index, int Value, const QString &Caption)
     if (Index < 0 || Index > history_.LastChannel() + 1)
         throw ERangeError(QStringLiteral("Channel index out of range (%1)").arg(Index));
 
+    const TScrollNotice notice(this);
     const bool newChannel = Index > history_.LastChannel();
     if (newChannel)
         history_.AddChannel();
@@ -121,16 +181,32 @@ TColor TCustomKymoline::ChannelColor(int index) const
     return PaletteColor(index);
 }
 
+// The colour comes first: a program's colour handler may change anything
+// (the history length, the channels, the pause), so what a trace reads is
+// worked out after it.
 void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const
 {
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
             continue;
+        const TColor color = ChannelColor(i);
+        if (i >= history_.ChannelCount() || !ChannelDrawn(i))
+            continue;
+        canvas.Pen = {color, 1};
+        if (pause_.Frozen) {
+            const std::vector<int> &shown = pause_.Shown[std::size_t(i)];
+            const int count = std::min(int(columns.size()), int(shown.size()));
+            if (count <= 0)
+                continue;
+            canvas.MoveTo(columns[0], scale.Row(shown[0]));
+            for (int k = 1; k < count; ++k)
+                canvas.LineTo(columns[std::size_t(k)], scale.Row(shown[std::size_t(k)]));
+            continue;
+        }
         const int scroll = ChannelScroll(i);
         const int count = std::min(int(columns.size()), history_.Length() - scroll);
         if (count <= 0)
             continue;
-        canvas.Pen = {ChannelColor(i), 1};
         canvas.MoveTo(columns[0], scale.Row(history_.Back(i, scroll)));
         for (int k = 1; k < count; ++k)
             canvas.LineTo(columns[std::size_t(k)], scale.Row(history_.Back(i, scroll + k)));
@@ -165,18 +241,36 @@ void TCustomKymoline::setHistoryLength(int length)
         throw ERangeError(QStringLiteral("History length out of range (%1)").arg(length));
     if (length == history_.Length())
         return;
+    const TScrollNotice notice(this);
     history_.SetLength(length);
     scrollBack_ = std::min(scrollBack_, MaxScrollBack());
     Invalidate();
+}
+
+// The picture of the moment stays: the channels it holds, and the values
+// each of them shows, as far back as any window reaches (HTickCount + 1).
+void TCustomKymoline::BeginPause()
+{
+    const int channels = history_.ChannelCount();
+    pause_ = {true, channels, std::vector<int>(std::size_t(channels), 0), 0, true, {}};
+    pause_.Shown.resize(std::size_t(channels));
+    for (int i = 0; i < channels; ++i) {
+        const int scroll = ChannelScroll(i);
+        const int count = std::max(0, std::min(256, history_.Length() - scroll));
+        std::vector<int> &shown = pause_.Shown[std::size_t(i)];
+        shown.resize(std::size_t(count));
+        for (int k = 0; k < count; ++k)
+            shown[std::size_t(k)] = history_.Back(i, scroll + k);
+    }
 }
 
 void TCustomKymoline::setPaused(bool paused)
 {
     if (paused == pause_.On)
         return;
+    const TScrollNotice notice(this);
     if (paused) {
-        const int channels = history_.ChannelCount();
-        pause_ = {true, channels, std::vector<int>(std::size_t(channels), 0), 0};
+        BeginPause();
     } else {
         pause_ = {};
         scrollBack_ = 0;
@@ -187,13 +281,47 @@ void TCustomKymoline::setPaused(bool paused)
     emit pausedChanged(paused);
 }
 
+// Moving the window ends the frozen picture: it shows the history from then on.
 void TCustomKymoline::setScrollBack(int samples)
 {
     samples = std::clamp(samples, 0, MaxScrollBack());
     if (samples == scrollBack_)
         return;
+    const TScrollNotice notice(this);
+    pause_.Frozen = false;
+    pause_.Shown.clear();
     scrollBack_ = samples;
     Invalidate();
+}
+
+void TCustomKymoline::Clear()
+{
+    const TScrollNotice notice(this);
+    for (TMenuItem *item : channelItems_)
+        delete item;
+    channelItems_.clear();
+    history_.Clear();
+    const bool paused = pause_.On;
+    pause_ = {};
+    scrollBack_ = 0;
+    if (paused)
+        BeginPause();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+    Invalidate();
+}
+
+void TCustomKymoline::SetChannelVisible(int index, bool visible)
+{
+    if (index < 0 || index > history_.LastChannel() || history_.Visible(index) == visible)
+        return;
+    try {
+        ToggleChannelAt(index);
+    } catch (...) {
+        ShowCurrentException();
+    }
 }
 
 void TCustomKymoline::keyPressEvent(QKeyEvent *event)
@@ -205,8 +333,8 @@ void TCustomKymoline::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Left: setScrollBack(scrollBack_ + 1); break;
     case Qt::Key_Right: setScrollBack(scrollBack_ - 1); break;
-    case Qt::Key_PageUp: setScrollBack(scrollBack_ + HTickCount()); break;
-    case Qt::Key_PageDown: setScrollBack(scrollBack_ - HTickCount()); break;
+    case Qt::Key_PageUp: setScrollBack(scrollBack_ + int(HTickCount())); break;
+    case Qt::Key_PageDown: setScrollBack(scrollBack_ - int(HTickCount())); break;
     case Qt::Key_Home: setScrollBack(MaxScrollBack()); break;
     case Qt::Key_End: setScrollBack(0); break;
     default: TGraphicControl::keyPressEvent(event); return;
@@ -221,22 +349,56 @@ void TCustomKymoline::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    wheelRest_ += event->angleDelta().y();
-    const int steps = wheelRest_ / 120;
-    wheelRest_ -= steps * 120;
+    // In 64 bits: a synthetic delta may be anything an int holds.
+    const long long rest = static_cast<long long>(wheelRest_) + event->angleDelta().y();
+    const long long steps = rest / 120;
+    wheelRest_ = int(rest - steps * 120);
     if (steps != 0)
-        setScrollBack(scrollBack_ + steps);
+        setScrollBack(int(std::clamp<long long>(scrollBack_ + steps, 0, MaxScrollBack())));
     event->accept();
 }
 
-// A save command asks for a file, then saves into it.
-QAction *TCustomKymoline::SaveCommand(const QString &text, const QString &filter, TSave save)
+namespace {
+
+// The folder of the last save within the run, where the next dialog opens.
+QString &LastSaveFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// A file name from a window title: what a file system takes, or "chart".
+QString ProposedName(const QString &title)
+{
+    QString name = title.simplified();
+    for (QChar &c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("chart") : name;
+}
+
+}  // namespace
+
+// A save command asks for a file, then saves into it. The dialog is the
+// chart's and does not block: the chart may go (its device disconnects)
+// while it is open, and the dialog and its save go with it.
+QAction *TCustomKymoline::SaveCommand(const QString &text, const QString &filter, const QString &suffix, TSave save)
 {
     auto *command = new QAction(text + QStringLiteral("..."), this);
-    connect(command, &QAction::triggered, this, Guarded([this, text, filter, save] {
-        const QString file = QFileDialog::getSaveFileName(this, text, QString(), filter);
-        if (!file.isEmpty())
-            (this->*save)(file);
+    connect(command, &QAction::triggered, this, Guarded([this, text, filter, suffix, save] {
+        auto *dialog = new QFileDialog(this, text, LastSaveFolder(), filter);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix(suffix);  // "cpu_values" becomes "cpu_values.csv"
+        dialog->selectFile(ProposedName(window()->windowTitle()) + QLatin1Char('.') + suffix);
+        connect(dialog, &QFileDialog::fileSelected, this, Guarded([this, save](const QString &file) {
+            LastSaveFolder() = QFileInfo(file).absolutePath();
+            if (!(this->*save)(file))
+                ShowErrorMessage(SaveError());
+        }));
+        dialog->open();
     }));
     return command;
 }
@@ -251,10 +413,11 @@ void TCustomKymoline::setDataCommands(bool on)
         separator->setSeparator(true);
         pauseCommand_ = new QAction(pause_.On ? QStringLiteral("Resume") : QStringLiteral("Pause"), this);
         connect(pauseCommand_, &QAction::triggered, this, Guarded([this] { setPaused(!Paused()); }));
-        QAction *saveValues = SaveCommand(QStringLiteral("Save values"),
-                                          QStringLiteral("CSV files (*.csv);;All files (*)"), &TCustomKymoline::SaveValues);
+        QAction *saveValues = SaveCommand(QStringLiteral("Save values"), QStringLiteral("CSV files (*.csv);;All files (*)"),
+                                          QStringLiteral("csv"), &TCustomKymoline::SaveValues);
         QAction *savePicture = SaveCommand(QStringLiteral("Save picture"),
-                                           QStringLiteral("PNG images (*.png);;All files (*)"), &TCustomKymoline::SavePicture);
+                                           QStringLiteral("PNG images (*.png);;All files (*)"), QStringLiteral("png"),
+                                           &TCustomKymoline::SavePicture);
         dataActions_ = {separator, pauseCommand_, saveValues, savePicture};
     }
     for (QAction *action : std::as_const(dataActions_)) {
@@ -298,11 +461,15 @@ void TCustomKymoline::ToggleChannelAt(int index)
 {
     if (index < 0 || index > history_.LastChannel())
         return;
-    history_.SetVisible(index, !history_.Visible(index));
+    const bool visible = !history_.Visible(index);
+    history_.SetVisible(index, visible);
     if (TMenuItem *item = ChannelItem(index))
-        item->setChecked(history_.Visible(index));
+        item->setChecked(visible);
     AnnounceChannel(this, index, QAccessible::StateChanged);
-    ChannelToggled();
+    const QPointer<TCustomKymoline> alive(this);  // a program's slot may delete the chart
+    emit channelVisibilityChanged(index, visible);
+    if (alive)
+        ChannelToggled();
 }
 
 }  // namespace Kymoline

@@ -6,6 +6,8 @@
 #include <kymoline/RangeError.h>
 #include <kymoline/private/RowScale.h>
 
+#include <QColor>
+#include <QPointer>
 #include <QtGlobal>
 #include <span>
 #include <vector>
@@ -20,17 +22,18 @@ namespace Kymoline {
 // how they draw and in what a property write or a channel toggle shows at once.
 class TCustomKymoline : public TGraphicControl {
     Q_OBJECT
-    Q_PROPERTY(TColor ColorBackground READ ColorBackground WRITE setColorBackground)
-    Q_PROPERTY(TColor ColorGrid READ ColorGrid WRITE setColorGrid)
-    // The two counts are 8-bit; they are published as uint, which property
-    // editors (Qt Designer's) can edit.
-    Q_PROPERTY(uint HGridCount READ HGridCount WRITE setHGridCount)
+    // Through the meta-object (setProperty, Qt Designer) a write never raises:
+    // a value out of range changes nothing and logs a warning that names the
+    // property and its range. The C++ setters below raise ERangeError.
+    Q_PROPERTY(QColor ColorBackground READ ColorBackgroundQColor WRITE MetaSetColorBackground)
+    Q_PROPERTY(QColor ColorGrid READ ColorGridQColor WRITE MetaSetColorGrid)
+    Q_PROPERTY(int HGridCount READ HGridCount WRITE MetaSetHGridCount)
     Q_PROPERTY(int Min READ Min WRITE setMin)
     Q_PROPERTY(int Max READ Max WRITE setMax)
-    Q_PROPERTY(uint HTickCount READ HTickCount WRITE setHTickCount)
-    Q_PROPERTY(int HistoryLength READ HistoryLength WRITE setHistoryLength)
+    Q_PROPERTY(int HTickCount READ HTickCount WRITE MetaSetHTickCount)
+    Q_PROPERTY(int HistoryLength READ HistoryLength WRITE MetaSetHistoryLength)
     Q_PROPERTY(bool Paused READ Paused WRITE setPaused NOTIFY pausedChanged)
-    Q_PROPERTY(int ScrollBack READ ScrollBack WRITE setScrollBack)
+    Q_PROPERTY(int ScrollBack READ ScrollBack WRITE setScrollBack NOTIFY scrollBackChanged)
     Q_PROPERTY(bool DataCommands READ DataCommands WRITE setDataCommands)
 
 public:
@@ -41,7 +44,7 @@ public:
     TColor ColorGrid() const { return colorGrid_; }
     void setColorGrid(TColor color) { WriteDrawingProperty(colorGrid_, color); }
     quint8 HGridCount() const { return hGridCount_; }
-    void setHGridCount(quint8 count) { WriteDrawingProperty(hGridCount_, count); }
+    void setHGridCount(quint8 count) { WriteDrawingProperty(hGridCount_, count); }  // 0..255
     quint8 HTickCount() const { return hTickCount_; }
     void setHTickCount(quint8 count);
     int Min() const { return min_; }
@@ -50,12 +53,15 @@ public:
     void setMax(int max) { max_ = max; }
 
     // Values kept per channel (100 by default), 1 to MaxHistoryLength; other
-    // lengths raise ERangeError and change nothing.
+    // lengths raise ERangeError and change nothing, and so does a length the
+    // memory cannot hold (std::bad_alloc).
     int HistoryLength() const { return history_.Length(); }
     void setHistoryLength(int length);
     // While paused (off by default) points are still checked and recorded,
-    // but the picture stands still: each channel's window keeps back by the
-    // points it has received since. Un-pausing shows the live picture.
+    // but the picture stands still, however long the pause: each channel's
+    // window keeps back by the points it has received since, and what leaves
+    // the history meanwhile stays in the picture until the window is moved.
+    // Un-pausing shows the live picture.
     bool Paused() const { return pause_.On; }
     void setPaused(bool paused);
     // How many of the newest samples lie right of the visible window (0 by
@@ -70,20 +76,41 @@ public:
     bool DataCommands() const { return dataCommands_; }
     void setDataCommands(bool on);
 
-    // The history as CSV (RFC 4180, UTF-8): the captions of channels 0 to
-    // LastChannel, then one line per slot from the oldest to the newest, a
-    // decimal value per channel. Written whole or not at all; raises
-    // EInOutError naming the file and the system's reason.
-    Q_INVOKABLE void SaveValues(const QString &FileName) const;
+    // The history as CSV (RFC 4180, UTF-8): a field per channel with its
+    // caption (an empty one as ""), then one line per slot from the oldest to
+    // the newest, a decimal value per channel; a slot a channel never
+    // received is an empty field, and a slot no channel received has no line.
+    // A regular file is written whole or not at all (a temporary file takes
+    // its name when complete); any other file that exists (a device, a FIFO)
+    // is written straight into and stays what it is. Returns false on
+    // failure, with SaveError() naming the file and the reason; never raises.
+    Q_INVOKABLE bool SaveValues(const QString &FileName) const;
     // What the chart shows now, as PNG at the screen's device pixel ratio;
-    // written and failing as SaveValues.
-    Q_INVOKABLE void SavePicture(const QString &FileName) const;
+    // written and failing as SaveValues. A picture that could not be made (a
+    // colour handler raised, the chart has no area) fails and writes nothing.
+    Q_INVOKABLE bool SavePicture(const QString &FileName) const;
+    // Why the last save failed; empty after a save that succeeded.
+    QString SaveError() const { return saveError_; }
 
     // Appends Value to channel Index (a new channel when Index is one past the
     // last), names the channel Caption and shows the new picture. Raises
     // ERangeError, changing nothing, when Value lies outside Min..Max or Index
-    // is negative or skips a channel.
+    // is negative or skips a channel. The picture is painted before it
+    // returns: an error a program's handler raises while it paints (the full
+    // edition's OnColorQuery) comes out here too, with the point stored.
     void AddPoint(int Index, int Value, const QString &Caption);
+
+    // Every channel back to its state after construction: one channel of
+    // zeros, visible, no menu items; the history length and the look stay. A
+    // paused chart stays paused, at the cleared picture.
+    Q_INVOKABLE void Clear();
+    // Hides or shows channel index, as its menu item does; an index that is
+    // not a channel's changes nothing. An error a program's handler raises
+    // while the chart draws the change is shown through the error display.
+    Q_INVOKABLE void SetChannelVisible(int index, bool visible);
+
+    QSize sizeHint() const override { return {300, 150}; }
+    QSize minimumSizeHint() const override { return {60, 40}; }
 
     const TChannelHistory &History() const { return history_; }
     int LastChannel() const { return history_.LastChannel(); }
@@ -104,6 +131,9 @@ public:
 
 signals:
     void pausedChanged(bool paused);
+    void scrollBackChanged(int samples);
+    // From the menu, the accessible action and SetChannelVisible alike.
+    void channelVisibilityChanged(int index, bool visible);
 
 protected:
     explicit TCustomKymoline(QWidget *owner);
@@ -142,13 +172,37 @@ private:
         field = value;
         GridPropertyWritten(changed);
     }
+    QColor ColorBackgroundQColor() const { return QColor(ColorToRgb(colorBackground_)); }
+    QColor ColorGridQColor() const { return QColor(ColorToRgb(colorGrid_)); }
+    void MetaSetColorBackground(const QColor &color);
+    void MetaSetColorGrid(const QColor &color);
+    void MetaSetHGridCount(int count);
+    void MetaSetHTickCount(int count);
+    void MetaSetHistoryLength(int length);
+    bool MetaInRange(const char *property, long long value, long long lowest, long long highest) const;
+
     void AddChannelItem();
+    // Emits scrollBackChanged, once, when the call that may move the window
+    // ends (a slot may do anything, deleting the chart too).
+    class TScrollNotice {
+    public:
+        explicit TScrollNotice(TCustomKymoline *chart) : chart_(chart), before_(chart->scrollBack_) {}
+        TScrollNotice(const TScrollNotice &) = delete;
+        TScrollNotice &operator=(const TScrollNotice &) = delete;
+        ~TScrollNotice();
+
+    private:
+        QPointer<TCustomKymoline> chart_;
+        int before_;
+    };
+    void BeginPause();
     int MaxScrollBack() const;
     // The newest samples of channel index that lie right of its window.
     int ChannelScroll(int index) const;
     bool ChannelDrawn(int index) const;
-    using TSave = void (TCustomKymoline::*)(const QString &) const;
-    QAction *SaveCommand(const QString &text, const QString &filter, TSave save);
+    bool SaveFailed(const QString &fileName, const QString &reason) const;
+    using TSave = bool (TCustomKymoline::*)(const QString &) const;
+    QAction *SaveCommand(const QString &text, const QString &filter, const QString &suffix, TSave save);
 
     TColor colorBackground_ = clBlack;
     TColor colorGrid_ = clGreen;
@@ -166,11 +220,17 @@ private:
         int Channels = 0;         // the channels in the picture when it began
         std::vector<int> Points;  // points each of them received since
         int MostPoints = 0;
+        // While the window has not been moved, the picture is drawn from the
+        // values it showed when the pause began (newest first per channel),
+        // which the history may have dropped since.
+        bool Frozen = false;
+        std::vector<std::vector<int>> Shown;
     } pause_;
     int wheelRest_ = 0;  // wheel movement short of a whole step
     bool dataCommands_ = false;
     QList<QAction *> dataActions_;     // separator, pause, save values, save picture
     QAction *pauseCommand_ = nullptr;  // "Pause" or "Resume"
+    mutable QString saveError_;
 
 };
 
