@@ -57,10 +57,18 @@ TCanvas &TGraphicControl::Canvas()
     return *canvas_;
 }
 
+void TGraphicControl::Invalidate()
+{
+    if (canvas_)
+        invalidatedWhilePainting_ = true;
+    else
+        update();
+}
+
 void TGraphicControl::Refresh()
 {
     if (canvas_) {
-        update();
+        Invalidate();
         return;
     }
     std::exception_ptr error;
@@ -81,19 +89,31 @@ void TGraphicControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     TCanvas canvas(painter, rect());
+    PaintOn(canvas);
+    // The frame that shows the keyboard focus: one pixel inside the edge.
+    if (hasFocus())
+        canvas.InvertDottedFrame(rect().adjusted(1, 1, -1, -1));
+    // A handler called while painting changed what the control shows: Qt
+    // forgets an update asked for by the widget it paints, so it is asked
+    // for once this paint is over.
+    if (std::exchange(invalidatedWhilePainting_, false) && !canvas_)
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
+
+void TGraphicControl::PaintOn(TCanvas &canvas)
+{
     TCanvas *const outer = std::exchange(canvas_, &canvas);
     try {
         Paint();
     } catch (...) {
+        canvas_ = outer;
         if (paintError_)
             *paintError_ = std::current_exception();
         else
             ShowCurrentExceptionLater();
+        return;
     }
     canvas_ = outer;
-    // The frame that shows the keyboard focus: one pixel inside the edge.
-    if (hasFocus() && !picturing_)
-        canvas.InvertDottedFrame(rect().adjusted(1, 1, -1, -1));
 }
 
 QImage TGraphicControl::Picture(QString *failure) const
@@ -115,9 +135,13 @@ QImage TGraphicControl::Picture(QString *failure) const
     auto *self = const_cast<TGraphicControl *>(this);  // painting changes nothing the caller sees
     std::exception_ptr error;
     std::exception_ptr *const outerError = std::exchange(self->paintError_, &error);
-    const bool outerPicturing = std::exchange(self->picturing_, true);
-    self->render(&picture);
-    self->picturing_ = outerPicturing;
+    {
+        // Painted as a paint event paints, without Qt's widget rendering: it
+        // may be asked for from inside a paint of the control.
+        QPainter painter(&picture);
+        TCanvas canvas(painter, rect());
+        self->PaintOn(canvas);
+    }
     self->paintError_ = outerError;
     if (!error)
         return picture;

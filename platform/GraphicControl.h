@@ -46,8 +46,9 @@ public:
     // error display. It may be asked for from inside the control's own paint.
     QImage Picture(QString *failure = nullptr) const;
 
-    // Asks for a repaint at the next opportunity.
-    void Invalidate() { update(); }
+    // Asks for a repaint at the next opportunity (asked while the control
+    // paints, after this paint: Qt would drop it).
+    void Invalidate();
     // Repaints now, before returning, when the control is visible; an error
     // raised by Paint comes out here. Asked from inside its own paint (a
     // handler called while painting), it asks for the next paint instead.
@@ -69,6 +70,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void PaintOn(TCanvas &canvas);  // Paint, with canvas as the control's own
     void WatchParent();
     void ApplyAlign();
 
@@ -77,7 +79,7 @@ private:
     bool showHint_ = false;
     QMenu *popupMenu_ = nullptr;
     TCanvas *canvas_ = nullptr;          // the paint under way's, if any
-    bool picturing_ = false;             // painting for Picture()
+    bool invalidatedWhilePainting_ = false;
     std::exception_ptr *paintError_ = nullptr;  // where a paint's error goes: Refresh's or Picture's caller
 };
 

@@ -483,6 +483,52 @@ private slots:
         QVERIFY(!AnyPixelOf(picture, clRed));
         QCOMPARE(ColumnsOf(picture, 15, clGreen), QList<int>{0});
     }
+
+    // A colour handler may change anything while the chart paints: shrink or
+    // grow the history, clear the chart, toggle channels, pause, or ask for
+    // the chart's picture. No memory fault, and the next picture is right.
+    void handlersChangingTheChartWhilePainting_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("history of 1") << 0;
+        QTest::newRow("history of 1000") << 1;
+        QTest::newRow("clear") << 2;
+        QTest::newRow("hide the next channel") << 3;
+        QTest::newRow("pause") << 4;
+        QTest::newRow("picture") << 5;
+        QTest::newRow("fewer ticks") << 6;
+    }
+    void handlersChangingTheChartWhilePainting()
+    {
+        QFETCH(int, change);
+        TChartWindow w;
+        for (int c = 0; c < 3; ++c)
+            w.Fill(c, 20 + 30 * c);
+        bool once = true;
+        QImage inner;
+        w.Chart->OnColorQuery = [&](TKymoline *chart, int index, TColor color) {
+            if (index != 0 || !std::exchange(once, false))
+                return color;
+            switch (change) {
+            case 0: chart->setHistoryLength(1); break;
+            case 1: chart->setHistoryLength(1000); break;
+            case 2: chart->Clear(); break;
+            case 3: chart->SetChannelVisible(1, false); break;
+            case 4: chart->setPaused(true); break;
+            case 5: inner = chart->Picture(); break;
+            case 6: chart->setHTickCount(3); break;
+            }
+            return color;
+        };
+        w.Chart->Refresh();
+        QCoreApplication::processEvents();
+        if (change == 5)
+            QCOMPARE(inner.size(), QSize(500, 241));
+        w.Chart->OnColorQuery = nullptr;
+        const QImage after = w.Picture();
+        QCOMPARE(after.pixel(0, 0), ColorToRgb(clGreen));
+        QTRY_COMPARE(w.ScreenPicture(), after);  // a change made while painting shows too
+    }
 };
 
 QTEST_MAIN(TestChart)

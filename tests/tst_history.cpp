@@ -2,8 +2,12 @@
 // at any length; growing adds zeros on the oldest side, shrinking drops the oldest.
 #include <kymoline/ChannelHistory.h>
 
+#include <QFile>
 #include <QTest>
+#include <new>
 #include <numeric>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Kymoline;
@@ -95,6 +99,48 @@ private slots:
         QCOMPARE(history.Values(1), Zeros(3, {8}));
         history.SetVisible(1, false);
         QVERIFY(history.Visible(0) && !history.Visible(1));
+    }
+
+    // A length the memory cannot hold for every channel changes nothing: not
+    // the length, not a value of the channels whose rows could be made.
+    void lengthChangeIsWholeOrNothing()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer keeps its own address space: no limit can be set");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("AddressSanitizer keeps its own address space: no limit can be set");
+#endif
+#endif
+        TChannelHistory history;
+        for (int channel = 1; channel < 8; ++channel)
+            history.AddChannel();
+        for (int channel = 0; channel < 8; ++channel)
+            for (int v = 1; v <= 100; ++v)
+                history.Push(channel, channel * 1000 + v);
+        // Room for about three new rows of 4 MB, not for eight.
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const long long pages = statm.readAll().split(' ').first().toLongLong();
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (14u << 20);
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+        rlimit tight = old;
+        tight.rlim_cur = limit;
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        bool failed = false;
+        try {
+            history.SetLength(1000000);
+        } catch (const std::bad_alloc &) {
+            failed = true;
+        }
+        QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+        QVERIFY(failed);
+        QCOMPARE(history.Length(), 100);
+        for (int channel = 0; channel < 8; ++channel) {
+            QCOMPARE(history.Values(channel), Counting(channel * 1000 + 1, channel * 1000 + 100));
+            QCOMPARE(history.Received(channel), 100);
+        }
     }
 };
 

@@ -144,6 +144,33 @@ private slots:
         QCOMPARE(w.NewestRows(live), QList<int>{w.Row(150)});  // what arrived meanwhile
     }
 
+    // However long the pause, the picture stands still: what leaves the
+    // history meanwhile is gone from scroll-back, not from the picture.
+    void longPauseStandsStill_data() { EditionColumn(); }
+    void longPauseStandsStill()
+    {
+        TWindow w(Edition());
+        for (int k = 0; k < 100; ++k)
+            for (int c = 0; c < 2; ++c)
+                w.Chart->AddPoint(c, (k * (c + 3)) % 200, QStringLiteral("Channel %1").arg(c));
+        const QImage before = w.Screen();
+        w.Chart->setPaused(true);
+        for (int k = 0; k < 350; ++k)
+            for (int c = 0; c < 2; ++c)
+                w.Chart->AddPoint(c, 180 - 10 * c, QStringLiteral("Channel %1").arg(c));
+        w.Chart->update();
+        QCOMPARE(w.Screen(), before);
+        const int oldest = 100 - (IsFull(Edition()) ? 50 : 51);
+        QCOMPARE(w.Chart->ScrollBack(), oldest);  // as far back as the history reaches
+
+        // Moved, the window shows the history: only the newest values are left.
+        w.Chart->setFocus();
+        QTest::keyClick(w.Chart, Qt::Key_Right);
+        QCOMPARE(w.Chart->ScrollBack(), oldest - 1);
+        w.Window->setFocus();
+        QCOMPARE(w.NewestRows(w.Screen()), QList<int>{w.Row(180)});
+    }
+
     // Scrolled back by k, the newest drawn value is the one k back; the
     // window stays inside the history.
     void scrolledBack_data() { EditionColumn(); }
