@@ -1,15 +1,15 @@
 #include "KymolinePlugin.h"
 
+#include <kymoline/DirectKymoline.h>
 #include <kymoline/FullKymoline.h>
 
 #include <QIcon>
-
-namespace {
-const QString ClassName = QStringLiteral("TKymoline");
-}
+#include <QPainter>
+#include <QPixmap>
 
 // Designer checks that a widget it creates is of the class it offers, by the
-// name in its meta-object; inside the library the class is TFullKymoline.
+// name in its meta-object; inside the library the full edition's class is
+// TFullKymoline.
 class TKymoline : public TFullKymoline {
     Q_OBJECT
 
@@ -17,65 +17,86 @@ public:
     using TFullKymoline::TFullKymoline;
 };
 
-TKymolinePlugin::TKymolinePlugin(QObject *parent) : QObject(parent) {}
+namespace {
 
-QString TKymolinePlugin::name() const
+// A chart in miniature: black, a green grid, a red and a lime trace.
+QIcon ChartIcon()
 {
-    return ClassName;
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::black);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0, 0x80, 0));
+    for (int at = 0; at < 32; at += 8) {
+        painter.drawLine(at, 0, at, 31);
+        painter.drawLine(0, at, 31, at);
+    }
+    painter.setPen(QPen(Qt::red, 2));
+    painter.drawPolyline(QPolygon({QPoint(1, 24), QPoint(8, 18), QPoint(14, 22), QPoint(21, 8), QPoint(30, 12)}));
+    painter.setPen(QPen(Qt::green, 2));
+    painter.drawPolyline(QPolygon({QPoint(1, 12), QPoint(9, 10), QPoint(16, 14), QPoint(23, 26), QPoint(30, 20)}));
+    return QIcon(pixmap);
 }
 
-QString TKymolinePlugin::group() const
+// A chart in a form is placed by the form: no alignment, whatever the
+// chart's own default (the whole of its owner) is.
+template <class Chart> QWidget *MakeInForm(QWidget *parent)
+{
+    auto *chart = new Chart(parent);
+    chart->setAlign(Kymoline::TGraphicControl::alNone);
+    return chart;
+}
+
+}  // namespace
+
+TKymolineWidget::TKymolineWidget(TEntry entry, QObject *parent) : QObject(parent), entry_(std::move(entry)) {}
+
+QString TKymolineWidget::group() const
 {
     return QStringLiteral("Kymoline");
 }
 
-QString TKymolinePlugin::toolTip() const
-{
-    return QStringLiteral("Scrolling multi-channel strip chart");
-}
-
-QString TKymolinePlugin::whatsThis() const
+QString TKymolineWidget::whatsThis() const
 {
     return QStringLiteral("A scrolling multi-channel line chart: AddPoint appends a value to a channel, "
                           "the newest at the right edge; a right click opens the channel menu.");
 }
 
-QString TKymolinePlugin::includeFile() const
+QIcon TKymolineWidget::icon() const
 {
-    return QStringLiteral("uKymoline.h");
+    static const QIcon icon = ChartIcon();
+    return icon;
 }
 
-QIcon TKymolinePlugin::icon() const
+QWidget *TKymolineWidget::createWidget(QWidget *parent)
 {
-    return QIcon();
+    return entry_.Make(parent);
 }
 
-bool TKymolinePlugin::isContainer() const
-{
-    return false;
-}
-
-QWidget *TKymolinePlugin::createWidget(QWidget *parent)
-{
-    return new TKymoline(parent);
-}
-
-bool TKymolinePlugin::isInitialized() const
-{
-    return initialized_;
-}
-
-void TKymolinePlugin::initialize(QDesignerFormEditorInterface *)
-{
-    initialized_ = true;
-}
-
-QString TKymolinePlugin::domXml() const
+QString TKymolineWidget::domXml() const
 {
     return QStringLiteral(R"(<ui language="c++">
- <widget class="TKymoline" name="Kymoline1"/>
+ <widget class="%1" name="%2">
+  <property name="Align">
+   <enum>Kymoline::TGraphicControl::alNone</enum>
+  </property>
+ </widget>
 </ui>
-)");
+)")
+        .arg(entry_.ClassName, entry_.ClassName.mid(1) + QLatin1Char('1'));
+}
+
+TKymolinePlugin::TKymolinePlugin(QObject *parent) : QObject(parent)
+{
+    widgets_ = {
+        new TKymolineWidget({QStringLiteral("TKymoline"), QStringLiteral("uKymoline.h"),
+                             QStringLiteral("Scrolling multi-channel strip chart (full edition)"),
+                             MakeInForm<TKymoline>},
+                            this),
+        new TKymolineWidget({QStringLiteral("TDirectKymoline"), QStringLiteral("kymoline/direct/uKymoline.h"),
+                             QStringLiteral("Scrolling multi-channel strip chart (direct edition)"),
+                             MakeInForm<TDirectKymoline>},
+                            this),
+    };
 }
 
 #include "KymolinePlugin.moc"

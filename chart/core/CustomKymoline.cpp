@@ -81,7 +81,7 @@ bool TCustomKymoline::MetaInRange(const char *property, long long value, long lo
     return false;
 }
 
-void TCustomKymoline::MetaSetColorBackground(const QColor &color)
+void TCustomKymoline::setColorBackground(const QColor &color)
 {
     if (color.isValid())
         setColorBackground(RgbToColor(color.rgb()));
@@ -89,7 +89,7 @@ void TCustomKymoline::MetaSetColorBackground(const QColor &color)
         qWarning("%s: ColorBackground refused, not a valid colour; unchanged", metaObject()->className());
 }
 
-void TCustomKymoline::MetaSetColorGrid(const QColor &color)
+void TCustomKymoline::setColorGrid(const QColor &color)
 {
     if (color.isValid())
         setColorGrid(RgbToColor(color.rgb()));

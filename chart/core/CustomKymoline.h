@@ -25,8 +25,8 @@ class TCustomKymoline : public TGraphicControl {
     // Through the meta-object (setProperty, Qt Designer) a write never raises:
     // a value out of range changes nothing and logs a warning that names the
     // property and its range. The C++ setters below raise ERangeError.
-    Q_PROPERTY(QColor ColorBackground READ ColorBackgroundQColor WRITE MetaSetColorBackground)
-    Q_PROPERTY(QColor ColorGrid READ ColorGridQColor WRITE MetaSetColorGrid)
+    Q_PROPERTY(QColor ColorBackground READ ColorBackgroundQColor WRITE setColorBackground)
+    Q_PROPERTY(QColor ColorGrid READ ColorGridQColor WRITE setColorGrid)
     Q_PROPERTY(int HGridCount READ HGridCount WRITE MetaSetHGridCount)
     Q_PROPERTY(int Min READ Min WRITE setMin)
     Q_PROPERTY(int Max READ Max WRITE setMax)
@@ -40,9 +40,13 @@ public:
     static constexpr int MaxHistoryLength = 1000000;
 
     TColor ColorBackground() const { return colorBackground_; }
-    void setColorBackground(TColor color) { WriteDrawingProperty(colorBackground_, color); }
+    void setColorBackground(TColor color) { WriteDrawingProperty(colorBackground_, color); }  // clBlack
+    // The colour properties as Qt (and forms made with Designer) write them;
+    // an invalid colour changes nothing.
+    void setColorBackground(const QColor &color);
     TColor ColorGrid() const { return colorGrid_; }
-    void setColorGrid(TColor color) { WriteDrawingProperty(colorGrid_, color); }
+    void setColorGrid(TColor color) { WriteDrawingProperty(colorGrid_, color); }  // clGreen
+    void setColorGrid(const QColor &color);
     quint8 HGridCount() const { return hGridCount_; }
     void setHGridCount(quint8 count) { WriteDrawingProperty(hGridCount_, count); }  // 0..255
     quint8 HTickCount() const { return hTickCount_; }
@@ -174,8 +178,6 @@ private:
     }
     QColor ColorBackgroundQColor() const { return QColor(ColorToRgb(colorBackground_)); }
     QColor ColorGridQColor() const { return QColor(ColorToRgb(colorGrid_)); }
-    void MetaSetColorBackground(const QColor &color);
-    void MetaSetColorGrid(const QColor &color);
     void MetaSetHGridCount(int count);
     void MetaSetHTickCount(int count);
     void MetaSetHistoryLength(int length);
