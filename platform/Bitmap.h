@@ -1,5 +1,6 @@
 #pragma once
 
+#include <kymoline/Export.h>
 #include <kymoline/Canvas.h>
 
 #include <QImage>
@@ -10,7 +11,7 @@ namespace Kymoline {
 // brush and font across resizes. Its size is in logical pixels; at a scale
 // factor above 1 (a high-DPI screen) the picture holds that many more device
 // pixels, and the canvas draws on them.
-class TBitmap {
+class KYMOLINE_EXPORT TBitmap {
 public:
     TBitmap() = default;
     TBitmap(const TBitmap &) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <kymoline/Export.h>
 #include <kymoline/Colors.h>
 #include <kymoline/private/LineRaster.h>
 
@@ -43,7 +44,7 @@ struct TFont {
 // round(s) device pixels wide (at least one), ending where its logical
 // pixel ends: every line of a kind has the same width wherever it lies. At
 // s = 1 a device pixel is a logical one.
-class TCanvas {
+class KYMOLINE_EXPORT TCanvas {
 public:
     TCanvas() = default;
     explicit TCanvas(QImage &image) { Bind(image); }

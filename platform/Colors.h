@@ -1,5 +1,7 @@
 #pragma once
 
+#include <kymoline/Export.h>
+
 #include <QRgb>
 #include <cstdint>
 
@@ -44,7 +46,7 @@ constexpr TColor RgbToColor(QRgb rgb)
     return TColor(qRed(rgb)) | TColor(qGreen(rgb)) << 8 | TColor(qBlue(rgb)) << 16;
 }
 
-QRgb SystemColorToRgb(TColor color);
+KYMOLINE_EXPORT QRgb SystemColorToRgb(TColor color);
 
 // Opaque QRgb for any colour; system colours come from the current palette.
 inline QRgb ColorToRgb(TColor color)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <kymoline/Export.h>
+
 #include <QString>
 #include <concepts>
 #include <functional>
@@ -17,15 +19,15 @@ namespace Kymoline {
 // goes to Qt's log (qCritical), so that a library never opens dialogs in a
 // program that did not ask for them.
 using TErrorDisplay = std::function<void(const QString &message)>;
-void SetErrorDisplay(TErrorDisplay display);
+KYMOLINE_EXPORT void SetErrorDisplay(TErrorDisplay display);
 
 // Shows a message through the display.
-void ShowErrorMessage(const QString &message);
+KYMOLINE_EXPORT void ShowErrorMessage(const QString &message);
 // Shows the exception being handled (call inside a catch block).
-void ShowCurrentException();
+KYMOLINE_EXPORT void ShowCurrentException();
 // The same where no dialog may open now (inside a paint): the message is
 // shown once the event loop is back.
-void ShowCurrentExceptionLater();
+KYMOLINE_EXPORT void ShowCurrentExceptionLater();
 
 // A signal handler that never lets an exception reach Qt's code. It takes
 // the arguments the handler takes, so Qt passes it as many as it needs.

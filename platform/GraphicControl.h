@@ -1,5 +1,6 @@
 #pragma once
 
+#include <kymoline/Export.h>
 #include <kymoline/Canvas.h>
 
 #include <QImage>
@@ -18,7 +19,7 @@ namespace Kymoline {
 // keyboard focus by a click; Tab reaches it, a focus frame shows it has the
 // focus, and the Menu key or Shift+F10 opens its popup menu at the control.
 // It shows at once when its owner is already on screen.
-class TGraphicControl : public QWidget {
+class KYMOLINE_EXPORT TGraphicControl : public QWidget {
     Q_OBJECT
     Q_PROPERTY(TAlign Align READ Align WRITE setAlign)
     Q_PROPERTY(QString Hint READ Hint WRITE setHint)

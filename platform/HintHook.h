@@ -1,5 +1,7 @@
 #pragma once
 
+#include <kymoline/Export.h>
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -27,7 +29,7 @@ using TShowHintEvent = std::function<void(QString &HintStr, bool &CanShow, THint
 // that has one, up to the first "|". Every other widget's tooltip is left to
 // Qt: the hook filters the attached controls only, so nothing of it remains
 // in the application once they are gone.
-class THintHook : public QObject {
+class KYMOLINE_EXPORT THintHook : public QObject {
     Q_OBJECT
 
 public:

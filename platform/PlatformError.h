@@ -1,5 +1,7 @@
 #pragma once
 
+#include <kymoline/Export.h>
+
 #include <QString>
 #include <exception>
 #include <string>
@@ -7,7 +9,7 @@
 namespace Kymoline {
 
 // Base of the errors the platform raises: an exception with a message text.
-class EPlatformError : public std::exception {
+class KYMOLINE_EXPORT EPlatformError : public std::exception {
 public:
     explicit EPlatformError(const QString &message) : message_(message.toStdString()) {}
     const char *what() const noexcept override { return message_.c_str(); }

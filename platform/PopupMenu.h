@@ -1,5 +1,6 @@
 #pragma once
 
+#include <kymoline/Export.h>
 #include <kymoline/Canvas.h>
 
 #include <QAction>
@@ -16,7 +17,7 @@ using TMenuDrawItemEvent = std::function<void(TMenuItem *Sender, TCanvas &ACanva
 
 // A menu item with a tag and handlers of its owner. A checkable item does not
 // flip its own check mark when chosen: OnClick decides.
-class TMenuItem : public QAction {
+class KYMOLINE_EXPORT TMenuItem : public QAction {
     Q_OBJECT
 
 public:
@@ -35,7 +36,7 @@ public:
 // A popup menu of TMenuItems. In owner-drawn mode each item with handlers is
 // measured by its OnMeasureItem and painted by its OnDrawItem; the menu adds
 // its own frame around the items and its own margin to each measured width.
-class TPopupMenu : public QMenu {
+class KYMOLINE_EXPORT TPopupMenu : public QMenu {
     Q_OBJECT
 
 public:

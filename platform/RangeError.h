@@ -1,11 +1,12 @@
 #pragma once
 
+#include <kymoline/Export.h>
 #include <kymoline/PlatformError.h>
 
 namespace Kymoline {
 
 // Raised when a value or index lies outside the range an operation accepts.
-class ERangeError : public EPlatformError {
+class KYMOLINE_EXPORT ERangeError : public EPlatformError {
 public:
     using EPlatformError::EPlatformError;
 };

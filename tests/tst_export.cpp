@@ -44,13 +44,13 @@ class TestExport : public QObject {
         chart->setDataCommands(true);
         Command(chart, command)->trigger();
         QFileDialog *shown = nullptr;
-        QTest::qWaitFor([&] {
+        const bool opened = QTest::qWaitFor([&] {
             for (QFileDialog *dialog : chart->findChildren<QFileDialog *>())
                 if (dialog->isVisible())
                     shown = dialog;
             return shown != nullptr;
         });
-        return shown;
+        return opened ? shown : nullptr;
     }
 
 private slots:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <kymoline/Export.h>
 #include <kymoline/ChannelHistory.h>
 #include <kymoline/GraphicControl.h>
 #include <kymoline/PopupMenu.h>
@@ -20,7 +21,7 @@ namespace Kymoline {
 // properties, the channel histories, point intake, the channel menu, the
 // pause and scroll-back, and saving what was plotted. The editions differ in
 // how they draw and in what a property write or a channel toggle shows at once.
-class TCustomKymoline : public TGraphicControl {
+class KYMOLINE_EXPORT TCustomKymoline : public TGraphicControl {
     Q_OBJECT
     // Through the meta-object (setProperty, Qt Designer) a write never raises:
     // a value out of range changes nothing and logs a warning that names the

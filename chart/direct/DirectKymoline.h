@@ -1,12 +1,13 @@
 #pragma once
 
+#include <kymoline/Export.h>
 #include <kymoline/CustomKymoline.h>
 
 // Scrolling multi-channel strip chart, direct edition: it draws straight onto
 // its own area, with whole-pixel grid and tick spacing. A colour or grid-count
 // write shows background and grid at once (the traces come back with the next
 // point, toggle or paint); tick count and scale writes show with the next one.
-class TDirectKymoline : public Kymoline::TCustomKymoline {
+class KYMOLINE_EXPORT TDirectKymoline : public Kymoline::TCustomKymoline {
     Q_OBJECT
 
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <kymoline/Export.h>
 #include <kymoline/private/Bitmap.h>
 #include <kymoline/CustomKymoline.h>
 #include <kymoline/HintHook.h>
@@ -18,7 +19,7 @@ using TOnColorQuery = std::function<TColor(TFullKymoline *Sender, int Index, TCo
 // Scrolling multi-channel strip chart, full edition: the picture is composed in
 // an off-screen bitmap and copied to the screen in one step; the hint can show
 // the value under the pointer, and OnColorQuery may recolour the channels.
-class TFullKymoline : public Kymoline::TCustomKymoline {
+class KYMOLINE_EXPORT TFullKymoline : public Kymoline::TCustomKymoline {
     Q_OBJECT
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE setShowHint)
     Q_PROPERTY(bool AppendValueToHint READ AppendValueToHint WRITE setAppendValueToHint)
