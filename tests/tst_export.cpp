@@ -263,7 +263,9 @@ private slots:
         QVERIFY(!w.Chart->SavePicture(path));
         QVERIFY2(w.Chart->SaveError().contains(QStringLiteral("no area")), qPrintable(w.Chart->SaveError()));
         QVERIFY(!QFile::exists(path));
-        QVERIFY(w.Chart->Picture(new QString).isNull());
+        QString failure;
+        QVERIFY(w.Chart->Picture(&failure).isNull());
+        QVERIFY(!failure.isEmpty());
     }
 
     // The dialogs add the filter's extension to a name typed without one,

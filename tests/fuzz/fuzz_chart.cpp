@@ -2,7 +2,9 @@
 // with any index, value and caption; writes of every property with any value
 // (history lengths around both ends of their range); resizes from 0 x 0 to
 // 4000 x 4000; channel toggles; pause, scroll-back keys and wheel; hint
-// queries; paints; destruction and re-creation. After every step the model must still hold
+// queries; paints and pictures, with a colour handler that changes the chart
+// while it paints; writes through the meta-object with any value; Clear and
+// SetChannelVisible; destruction and re-creation. After every step the model must still hold
 // together, a rejected call must have changed nothing, and nothing but
 // ERangeError may ever escape.
 #include <uKymoline.h>
@@ -115,7 +117,7 @@ void Create()
 
 void Step(TBytes &bytes)
 {
-    switch (bytes.Take<std::uint8_t>() % 9) {
+    switch (bytes.Take<std::uint8_t>() % 13) {
     case 0: {  // a point
         const int index = bytes.Take<std::uint8_t>() % 2 ? bytes.Take<std::int8_t>() : bytes.Take<std::int32_t>();
         const int value = bytes.Take<std::int32_t>();
@@ -203,9 +205,68 @@ void Step(TBytes &bytes)
         QApplication::sendEvent(chart, &wheel);
         break;
     }
-    default:
+    case 8:
         chart->setAlign(TGraphicControl::TAlign(bytes.Take<std::uint8_t>() % 7));
         break;
+    case 9: {  // through the meta-object: never raises; out of range changes nothing
+        static constexpr const char *names[] = {"HGridCount", "HTickCount", "HistoryLength", "ScrollBack",
+                                                "Min",        "Max",        "Paused",        "ColorGrid"};
+        const char *name = names[bytes.Take<std::uint8_t>() % std::size(names)];
+        const std::int32_t raw = bytes.Take<std::int32_t>();
+        const int value = (raw & 0x40000000) ? raw : raw % 2000;
+        const QVariant before = chart->property(name);
+        const QVariant written = qstrcmp(name, "ColorGrid") == 0 ? QVariant(QColor::fromRgb(QRgb(value)))
+                                 : qstrcmp(name, "Paused") == 0   ? QVariant(bool(value & 1))
+                                                                  : QVariant(value);
+        chart->setProperty(name, written);
+        const bool counted = qstrcmp(name, "HGridCount") == 0 || qstrcmp(name, "HTickCount") == 0 ||
+                             qstrcmp(name, "HistoryLength") == 0;
+        if (counted)
+            Require(chart->property(name) == written || chart->property(name) == before, "taken whole or not at all");
+        break;
+    }
+    case 10:
+        chart->Clear();
+        Require(chart->History().ChannelCount() == 1 && !chart->ChannelItem(0), "cleared to one channel");
+        anyPoint = false;
+        break;
+    case 11: {
+        const int index = bytes.Take<std::int8_t>();
+        const bool visible = bytes.Take<std::uint8_t>() & 1;
+        chart->SetChannelVisible(index, visible);
+        if (index >= 0 && index < chart->History().ChannelCount())
+            Require(chart->ChannelVisible(index) == visible, "visibility as asked");
+        break;
+    }
+    default: {  // a picture, with a colour handler that may change the chart while it paints
+        const std::uint8_t change = bytes.Take<std::uint8_t>();
+        const int length = bytes.Take<std::uint16_t>() % 600 + 1;
+#ifdef KYMOLINE_FULL_EDITION
+        chart->OnColorQuery = [change, length](TKymoline *sender, int index, TColor color) {
+            switch ((change + index) % 6) {
+            case 0: sender->setHistoryLength(length); break;
+            case 1: sender->Clear(); break;
+            case 2: sender->setPaused(!sender->Paused()); break;
+            case 3: sender->SetChannelVisible(index + 1, false); break;
+            case 4: sender->setHTickCount(quint8(length)); break;
+            default: break;
+            }
+            return color;
+        };
+#endif
+        if (qint64(chart->width()) * chart->height() <= 1'000'000) {
+            QString failure;
+            if (change & 0x80)
+                (void)chart->Picture(&failure);
+            else
+                chart->repaint();
+        }
+#ifdef KYMOLINE_FULL_EDITION
+        chart->OnColorQuery = nullptr;
+#endif
+        anyPoint = chart->ChannelItem(0) != nullptr;
+        break;
+    }
     }
 }
 
