@@ -17,8 +17,11 @@ public:
     TBitmap(const TBitmap &) = delete;
     TBitmap &operator=(const TBitmap &) = delete;
 
-    // Reallocates only when the size or scale changes; the content is then undefined.
-    void SetSize(int width, int height, double scale = 1);
+    // Reallocates only when the size, scale or grid changes; the content is
+    // then undefined. grid: the logical offset in its window of the surface
+    // the picture is made for (see TCanvas), so that it lies on that
+    // surface's device pixels exactly.
+    void SetSize(int width, int height, double scale = 1, QPoint grid = {});
     int Width() const { return width_; }
     int Height() const { return height_; }
     TCanvas &Canvas() { return canvas_; }
@@ -28,6 +31,7 @@ private:
     QImage image_;
     int width_ = 0;   // logical
     int height_ = 0;  // logical
+    QPoint grid_;
     TCanvas canvas_;
 };
 

@@ -10,11 +10,18 @@
 
 namespace Kymoline {
 
-TCanvas::TCanvas(QPainter &painter, const QRect &bounds) : painter_(&painter)
+TCanvas::TCanvas(QPainter &painter, const QRect &bounds, std::optional<QPoint> grid) : painter_(&painter)
 {
     SetScale(painter.device() ? painter.device()->devicePixelRatio() : 1.0);
-    clip_ = {Edge(bounds.left()), Edge(bounds.top()), Edge(bounds.right() + std::int64_t{1}) - 1,
-             Edge(bounds.bottom() + std::int64_t{1}) - 1};
+    // The painter's origin lies at device (dx, dy); Qt's backing store puts a
+    // widget's first device pixel where that rounds to.
+    const QTransform transform = painter.deviceTransform();
+    originX_ = static_cast<std::int64_t>(std::floor(transform.dx() + 0.5));
+    originY_ = static_cast<std::int64_t>(std::floor(transform.dy() + 0.5));
+    grid_ = grid ? *grid : QPoint(qRound(transform.dx() / scale_), qRound(transform.dy() / scale_));
+    extent_ = QSize(bounds.right() + 1, bounds.bottom() + 1);
+    clip_ = {EdgeX(bounds.left()), EdgeY(bounds.top()), EdgeX(bounds.right() + std::int64_t{1}) - 1,
+             EdgeY(bounds.bottom() + std::int64_t{1}) - 1};
     BindRasterTarget();
 }
 
@@ -27,8 +34,8 @@ void TCanvas::SetScale(double scale)
 // Qt's raster engine paints straight into an image (on screen, the window's
 // backing store). Lines and fills then write its pixels as a bitmap's canvas
 // does, instead of one painter fill per run. Anything out of the ordinary (a
-// transform beyond the scale and a whole-pixel shift, a clip of several
-// rectangles, another pixel format, a shared image) keeps the painter.
+// transform beyond the scale and a shift, a clip of several rectangles,
+// another pixel format, a shared image) keeps the painter.
 void TCanvas::BindRasterTarget()
 {
     QPaintEngine *engine = painter_->paintEngine();
@@ -44,10 +51,9 @@ void TCanvas::BindRasterTarget()
         image->devicePixelRatio() != scale_ || !image->isDetached())
         return;
     const QTransform transform = painter_->deviceTransform();
-    if (transform.type() > QTransform::TxScale || transform.m11() != scale_ || transform.m22() != scale_ ||
-        transform.dx() != int(transform.dx()) || transform.dy() != int(transform.dy()))
+    if (transform.type() > QTransform::TxScale || transform.m11() != scale_ || transform.m22() != scale_)
         return;
-    const QPoint origin(int(transform.dx()), int(transform.dy()));
+    const QPoint origin{int(originX_), int(originY_)};
     QRect allowed = image->rect();
     const QRegion systemClip = engine->systemClip();
     if (!systemClip.isEmpty()) {
@@ -61,17 +67,18 @@ void TCanvas::BindRasterTarget()
                               : TClipRect{allowed.left(), allowed.top(), allowed.right(), allowed.bottom()};
     bits_ = reinterpret_cast<std::uint32_t *>(image->bits());
     pixelsPerLine_ = image->bytesPerLine() / 4;
-    originX_ = origin.x();
-    originY_ = origin.y();
 }
 
-void TCanvas::Bind(QImage &image)
+void TCanvas::Bind(QImage &image, QPoint grid, std::optional<QSize> extent)
 {
     Q_ASSERT(image.isNull() || image.format() == QImage::Format_RGB32);
     image_ = &image;
     painter_ = nullptr;
     bits_ = nullptr;  // the old picture's pixels may be gone
+    originX_ = originY_ = 0;
+    grid_ = grid;
     SetScale(image.isNull() ? 1.0 : image.devicePixelRatio());
+    extent_ = extent ? *extent : (QSizeF(image.size()) / scale_).toSize();
     pixelsPerLine_ = image.bytesPerLine() / 4;
     clip_ = {0, 0, image.width() - 1, image.height() - 1};
     TouchImage();
@@ -98,18 +105,27 @@ template <class Paint> void TCanvas::WithPainter(Paint &&paint)
     }
 }
 
-// A run of device pixels through the painter, its scale undone for the run.
+// A run of device pixels through the painter: for the run, the painter maps
+// the canvas's device pixels to its device's whole pixels from the origin.
 template <class Fill> void TCanvas::PaintRun(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, Fill &&fill)
 {
     if (!painter_)
         return;
-    if (scale_ == 1) {
-        fill(*painter_, QRectF(double(x), double(y), double(w), double(h)));
+    const QRectF run{double(x), double(y), double(w), double(h)};
+    const QTransform world = painter_->worldTransform();
+    const QTransform device = QTransform::fromTranslate(double(originX_), double(originY_));
+    if (painter_->deviceTransform() == device) {
+        fill(*painter_, run);
         return;
     }
+    bool invertible = false;
+    const QTransform toDevice = world.inverted(&invertible) * painter_->deviceTransform();  // the device's own part
+    const QTransform fromDevice = toDevice.inverted(&invertible);
+    if (!invertible)
+        return;
     painter_->save();
-    painter_->setWorldTransform(QTransform::fromScale(1 / scale_, 1 / scale_) * painter_->worldTransform());
-    fill(*painter_, QRectF(double(x), double(y), double(w), double(h)));
+    painter_->setWorldTransform(device * fromDevice);
+    fill(*painter_, run);
     painter_->restore();
 }
 
@@ -140,7 +156,7 @@ void TCanvas::LineTo(int x, int y)
     TouchImage();
     const QPoint from = std::exchange(penPos_, QPoint(x, y));
     const QRgb rgb = ColorToRgb(Pen.Color);
-    const std::int64_t x0 = LineStart(from.x()), y0 = LineStart(from.y()), x1 = LineStart(x), y1 = LineStart(y);
+    const std::int64_t x0 = LineStartX(from.x()), y0 = LineStartY(from.y()), x1 = LineStartX(x), y1 = LineStartY(y);
     if (lineWidth_ > 1) {
         // Each pixel of the centre line grows to the line's width across its
         // major axis, so that every part of the line is as wide.
@@ -176,8 +192,9 @@ void TCanvas::WideLineTo(int x, int y)
 
 TClipRect TCanvas::Clipped(const QRect &rect) const
 {
-    const std::int64_t left = Edge(rect.left()), top = Edge(rect.top());
-    return ClippedRun(left, top, Edge(rect.right() + std::int64_t{1}) - left, Edge(rect.bottom() + std::int64_t{1}) - top);
+    const std::int64_t left = EdgeX(rect.left()), top = EdgeY(rect.top());
+    return ClippedRun(left, top, EdgeX(rect.right() + std::int64_t{1}) - left,
+                      EdgeY(rect.bottom() + std::int64_t{1}) - top);
 }
 
 void TCanvas::FillRect(const QRect &rect)
@@ -209,8 +226,8 @@ void TCanvas::FillRuled(const QRect &rect, std::span<const int> columns)
     const std::int64_t w = area.Right - left + 1, h = area.Bottom - top + 1;
     // Each rule's device columns, within the rectangle.
     const auto ruled = [&](int column, auto &&draw) {
-        const std::int64_t from = std::max(LineStart(column), area.Left);
-        const std::int64_t to = std::min(LineStart(column) + lineWidth_ - 1, area.Right);
+        const std::int64_t from = std::max(LineStartX(column), area.Left);
+        const std::int64_t to = std::min(LineStartX(column) + lineWidth_ - 1, area.Right);
         if (from <= to)
             draw(from, to - from + 1);
     };
@@ -255,7 +272,7 @@ void TCanvas::InvertDottedFrame(const QRect &rect)
     // Every other logical pixel along the four sides, each a line's width square.
     const auto dot = [&](int x, int y) {
         if ((x - rect.left() + y - rect.top()) % 2 == 0)
-            InvertRun(LineStart(x), LineStart(y), lineWidth_, lineWidth_);
+            InvertRun(LineStartX(x), LineStartY(y), lineWidth_, lineWidth_);
     };
     for (int x = rect.left(); x <= rect.right(); ++x) {
         dot(x, rect.top());
@@ -304,12 +321,13 @@ void TCanvas::Draw(int x, int y, const QImage &picture)
     }
     // Pixel for pixel: a painter would resample a picture at a fractional
     // scale, and could move its edges by a pixel.
-    const std::int64_t left = std::max(Edge(x), clip_.Left), top = std::max(Edge(y), clip_.Top);
-    const std::int64_t right = std::min(Edge(x) + picture.width() - 1, clip_.Right);
-    const std::int64_t bottom = std::min(Edge(y) + picture.height() - 1, clip_.Bottom);
+    const std::int64_t atX = EdgeX(x), atY = EdgeY(y);
+    const std::int64_t left = std::max(atX, clip_.Left), top = std::max(atY, clip_.Top);
+    const std::int64_t right = std::min(atX + picture.width() - 1, clip_.Right);
+    const std::int64_t bottom = std::min(atY + picture.height() - 1, clip_.Bottom);
     for (std::int64_t row = top; row <= bottom; ++row) {
-        const auto *from = reinterpret_cast<const std::uint32_t *>(picture.constScanLine(int(row - Edge(y))));
-        std::memcpy(bits_ + (row + originY_) * pixelsPerLine_ + (left + originX_), from + (left - Edge(x)),
+        const auto *from = reinterpret_cast<const std::uint32_t *>(picture.constScanLine(int(row - atY)));
+        std::memcpy(bits_ + (row + originY_) * pixelsPerLine_ + (left + originX_), from + (left - atX),
                     std::size_t(std::max<std::int64_t>(right - left + 1, 0)) * sizeof *from);
     }
 }

@@ -7,9 +7,11 @@
 #include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 class QImage;
@@ -39,19 +41,29 @@ struct TFont {
 // the same pixels for lines and fills, and all clip to the surface.
 //
 // Coordinates are logical pixels. On a surface of more device pixels per
-// logical pixel (a scale factor s, high-DPI screens), logical pixel p covers
-// the device pixels from Edge(p) to Edge(p + 1), and a 1-pixel line is
-// round(s) device pixels wide (at least one), ending where its logical
-// pixel ends: every line of a kind has the same width wherever it lies. At
-// s = 1 a device pixel is a logical one.
+// logical pixel (a scale factor s, high-DPI screens), the canvas follows the
+// device grid of the window it paints in, as Qt's backing store does: the
+// canvas's origin lies at a whole logical offset G in that window, logical
+// pixel p covers the device pixels from round((G + p) s) to round((G + p + 1) s),
+// counted from round(G s). So a control shows the same device pixels wherever
+// it lies, and a picture made for it (an off-screen bitmap, Picture()) matches
+// the screen pixel for pixel. A 1-pixel line is round(s) device pixels wide
+// (at least one), ending where its logical pixel ends (on the first pixel,
+// starting where it starts): every line of a kind has the same width wherever
+// it lies. At s = 1 a device pixel is a logical one.
 class KYMOLINE_EXPORT TCanvas {
 public:
     TCanvas() = default;
-    explicit TCanvas(QImage &image) { Bind(image); }
-    TCanvas(QPainter &painter, const QRect &bounds);
+    explicit TCanvas(QImage &image, QPoint grid = {}) { Bind(image, grid); }
+    // A canvas of the painter's device, bounds in the painter's logical
+    // coordinates; grid is the origin's logical offset in its window (by
+    // default what the painter's transform says).
+    TCanvas(QPainter &painter, const QRect &bounds, std::optional<QPoint> grid = std::nullopt);
 
-    // The image's device pixel ratio is the canvas's scale.
-    void Bind(QImage &image);
+    // The image's device pixel ratio is the canvas's scale; its pixel (0, 0)
+    // is the canvas's origin, at the logical offset grid in its window; it
+    // holds extent logical pixels (by default, what its size says).
+    void Bind(QImage &image, QPoint grid = {}, std::optional<QSize> extent = std::nullopt);
 
     TPen Pen;
     TBrush Brush;
@@ -78,19 +90,36 @@ public:
     void InvertDottedFrame(const QRect &rect);
 
     double Scale() const { return scale_; }
-    // Device coordinate of logical edge v at a scale: the one mapping every
-    // surface (and every picture made for one) follows.
-    static std::int64_t DeviceEdge(std::int64_t v, double scale)
+    QPoint Grid() const { return grid_; }
+    // Device coordinate of logical edge v of a surface at logical offset grid
+    // in its window, at a scale: the one mapping every surface (and every
+    // picture made for one) follows.
+    static std::int64_t DeviceEdge(std::int64_t v, double scale, int grid = 0)
     {
-        return scale == 1 ? v : static_cast<std::int64_t>(std::floor(v * scale + 0.5));
+        if (scale == 1)
+            return v;
+        const auto round = [scale](std::int64_t at) { return static_cast<std::int64_t>(std::floor(at * scale + 0.5)); };
+        return round(grid + v) - round(grid);
     }
 
 private:
     void SetScale(double scale);
-    // Device coordinate of logical edge v, and the first device pixel of a
-    // 1-pixel line on logical pixel v.
-    std::int64_t Edge(std::int64_t v) const { return DeviceEdge(v, scale_); }
-    std::int64_t LineStart(std::int64_t v) const { return Edge(v + 1) - lineWidth_; }
+    // Device coordinate of logical edge v, along x or y.
+    std::int64_t EdgeX(std::int64_t v) const { return DeviceEdge(v, scale_, grid_.x()); }
+    std::int64_t EdgeY(std::int64_t v) const { return DeviceEdge(v, scale_, grid_.y()); }
+    // The first device pixel of a 1-pixel line on logical pixel v.
+    std::int64_t LineStartX(std::int64_t v) const { return LineStart(v, extent_.width(), EdgeX(v), EdgeX(v + 1)); }
+    std::int64_t LineStartY(std::int64_t v) const { return LineStart(v, extent_.height(), EdgeY(v), EdgeY(v + 1)); }
+    // A line on a pixel narrower than a line reaches into the pixel before,
+    // but never across an edge of the surface: on its first pixel it reaches
+    // into the second, and from past its last one it does not reach back.
+    std::int64_t LineStart(std::int64_t v, std::int64_t extent, std::int64_t begin, std::int64_t end) const
+    {
+        const std::int64_t start = end - lineWidth_;
+        if (v == 0 && start < 0)
+            return 0;
+        return v >= extent ? std::max(start, begin) : start;
+    }
 
     void BindRasterTarget();
     void TouchImage();
@@ -127,7 +156,9 @@ private:
     QPainter *painter_ = nullptr;
     std::uint32_t *bits_ = nullptr;  // pixels written directly, when there are any
     std::int64_t pixelsPerLine_ = 0;
-    std::int64_t originX_ = 0, originY_ = 0;  // where device (0, 0) of the canvas lies in bits_
+    std::int64_t originX_ = 0, originY_ = 0;  // where device (0, 0) of the canvas lies on its device
+    QPoint grid_;                             // the origin's logical offset in its window
+    QSize extent_;                            // logical pixels from the origin
     TClipRect clip_;                          // in device pixels
     double scale_ = 1;                        // device pixels per logical pixel
     int lineWidth_ = 1;                       // device pixels of a 1-pixel line

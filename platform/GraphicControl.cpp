@@ -88,7 +88,7 @@ void TGraphicControl::Refresh()
 void TGraphicControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    TCanvas canvas(painter, rect());
+    TCanvas canvas(painter, rect(), GridOffset());
     PaintOn(canvas);
     // The frame that shows the keyboard focus: one pixel inside the edge.
     if (hasFocus())
@@ -98,6 +98,12 @@ void TGraphicControl::paintEvent(QPaintEvent *)
     // for once this paint is over.
     if (std::exchange(invalidatedWhilePainting_, false) && !canvas_)
         QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
+
+// The control's place in its window, whose device grid it paints on.
+QPoint TGraphicControl::GridOffset() const
+{
+    return mapTo(window(), QPoint(0, 0));
 }
 
 void TGraphicControl::PaintOn(TCanvas &canvas)
@@ -127,9 +133,11 @@ QImage TGraphicControl::Picture(QString *failure) const
     };
     if (width() <= 0 || height() <= 0)
         return fail(QStringLiteral("the control has no area (%1 x %2 pixels)").arg(width()).arg(height()));
+    // On the device pixels the control covers in its window.
     const double scale = devicePixelRatioF();
-    const auto device = [scale](int v) { return static_cast<int>(TCanvas::DeviceEdge(v, scale)); };
-    QImage picture(device(width()), device(height()), QImage::Format_RGB32);
+    const QPoint grid = GridOffset();
+    QImage picture(static_cast<int>(TCanvas::DeviceEdge(width(), scale, grid.x())),
+                   static_cast<int>(TCanvas::DeviceEdge(height(), scale, grid.y())), QImage::Format_RGB32);
     picture.setDevicePixelRatio(scale);
     picture.fill(palette().color(QPalette::Window));
     auto *self = const_cast<TGraphicControl *>(this);  // painting changes nothing the caller sees
@@ -139,7 +147,7 @@ QImage TGraphicControl::Picture(QString *failure) const
         // Painted as a paint event paints, without Qt's widget rendering: it
         // may be asked for from inside a paint of the control.
         QPainter painter(&picture);
-        TCanvas canvas(painter, rect());
+        TCanvas canvas(painter, rect(), grid);
         self->PaintOn(canvas);
     }
     self->paintError_ = outerError;

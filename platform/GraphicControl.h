@@ -72,6 +72,7 @@ protected:
 
 private:
     void PaintOn(TCanvas &canvas);  // Paint, with canvas as the control's own
+    QPoint GridOffset() const;
     void WatchParent();
     void ApplyAlign();
 

@@ -5,6 +5,7 @@
 // image and through a painter (the screen itself: the end-to-end test).
 #include "Editions.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
@@ -46,6 +47,7 @@ class TestHiDpi : public QObject {
     double scale_ = 1;
     int width_ = 1;  // of a line, in device pixels
 
+    // Device edge of logical edge v of the window.
     std::int64_t Edge(std::int64_t v) const { return std::int64_t(std::floor(v * scale_ + 0.5)); }
     // The device pixels of a 1-pixel line on logical pixel v.
     QList<int> Band(int v) const
@@ -162,6 +164,87 @@ private slots:
                 run = 1;
             }
         }
+    }
+
+    // A chart whose place in its window is not a whole number of device
+    // pixels: what the window's backing store holds (the screen) is the
+    // chart's Picture() pixel for pixel, every device pixel of its area is
+    // painted, and every line of a kind is as wide as anywhere else.
+    void oddPositions_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QPoint>("at");
+        for (int i = 0; i < int(std::size(Expected)); ++i)
+            for (const QPoint at : {QPoint(7, 5), QPoint(3, 11), QPoint(1, 1), QPoint(0, 0)})
+                QTest::addRow("%s at (%d,%d)", Expected[i].Edition.Name, at.x(), at.y()) << i << at;
+    }
+    void oddPositions()
+    {
+        QFETCH(int, edition);
+        QFETCH(QPoint, at);
+        const TExpected &e = Expected[edition];
+        QWidget window;
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::magenta);  // shows through where nothing paints
+        window.setPalette(palette);
+        window.resize(e.Width + 20, e.Height + 20);
+        TCustomKymoline *chart = e.Edition.Make(&window);
+        chart->setAlign(TGraphicControl::alCustom);
+        chart->setGeometry(QRect(at, QSize(e.Width, e.Height)));
+        chart->setHGridCount(10);
+        chart->setHTickCount(50);
+        chart->setMin(0);
+        chart->setMax(100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 100; ++i)
+            chart->AddPoint(0, 75, {});
+        chart->setFocus();  // the focus frame too
+        QTRY_VERIFY(chart->hasFocus());
+        chart->repaint();
+
+        auto *store = static_cast<QImage *>(window.backingStore()->paintDevice());
+        QCOMPARE(store->devicePixelRatio(), scale_);
+        const QRect area(QPoint(int(Edge(at.x())), int(Edge(at.y()))),
+                         QPoint(int(Edge(at.x() + e.Width)) - 1, int(Edge(at.y() + e.Height)) - 1));
+        const QImage screen = store->copy(area).convertToFormat(QImage::Format_RGB32);
+        const QRgb magenta = qRgb(0xFF, 0, 0xFF), green = qRgb(0, 0x80, 0);
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                if (screen.pixel(x, y) == magenta)
+                    QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2) of the chart unpainted").arg(x).arg(y)));
+
+        // The picture is the screen, without the focus frame.
+        chart->clearFocus();
+        QCoreApplication::processEvents();
+        chart->repaint();
+        const QImage shown = store->copy(area).convertToFormat(QImage::Format_RGB32);
+        QString failure;
+        const QImage picture = chart->Picture(&failure).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!picture.isNull(), qPrintable(failure));
+        QCOMPARE(picture.size(), shown.size());
+        QCOMPARE(picture, shown);
+
+        // Every grid row and tick column as wide as the others, the first and
+        // the last included.
+        const auto runs = [](const QImage &image, bool column, int at, QRgb rgb) {
+            QList<int> lengths;
+            int run = 0;
+            const int n = column ? image.height() : image.width();
+            for (int i = 0; i <= n; ++i) {
+                if (i < n && (column ? image.pixel(at, i) : image.pixel(i, at)) == rgb) {
+                    ++run;
+                } else if (run > 0) {
+                    lengths << run;
+                    run = 0;
+                }
+            }
+            return lengths;
+        };
+        const int gapColumn = int(Edge(at.x() + e.GapColumn) - Edge(at.x()));
+        const int gapRow = int(Edge(at.y() + e.GapRow) - Edge(at.y()));
+        QCOMPARE(runs(shown, true, gapColumn, green), QList<int>(e.GridRows.size(), width_));
+        QCOMPARE(runs(shown, false, gapRow, green), QList<int>(e.TickColumns.size(), width_));
     }
 };
 

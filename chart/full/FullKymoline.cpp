@@ -96,7 +96,8 @@ TColor TFullKymoline::ChannelColor(int index) const
 
 void TFullKymoline::Paint()
 {
-    buffer_.SetSize(width(), height(), devicePixelRatioF());
+    // The picture on the device pixels of the surface it is copied to.
+    buffer_.SetSize(width(), height(), Canvas().Scale(), Canvas().Grid());
     DrawTraces();
     Canvas().Draw(0, 0, buffer_.Image());
 }
