@@ -2,13 +2,41 @@
 // rectangle holds and the lowest and highest row (relative to Y) among them.
 // screenprobe runs IMAGE X Y W H RRGGBB: prints the lengths of the runs of
 // that colour along the rectangle, a row (H = 1) or a column (W = 1).
+// screenprobe same IMAGE X Y PICTURE: whether PICTURE lies in IMAGE at (X, Y)
+// pixel for pixel; prints the pixels that differ (the first few) and fails.
 #include <QCoreApplication>
 #include <QImage>
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+int Same(const char *shotFile, int x0, int y0, const char *pictureFile)
+{
+    const QImage shot = QImage(QString::fromLocal8Bit(shotFile)).convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QImage(QString::fromLocal8Bit(pictureFile)).convertToFormat(QImage::Format_RGB32);
+    if (shot.isNull() || picture.isNull()) {
+        std::fprintf(stderr, "cannot read %s or %s\n", shotFile, pictureFile);
+        return 2;
+    }
+    long differ = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb want = picture.pixel(x, y);
+            const QRgb got = x0 + x < shot.width() && y0 + y < shot.height() ? shot.pixel(x0 + x, y0 + y) : 0;
+            if (want != got && ++differ <= 10)
+                std::printf("(%d,%d): screen %06x, picture %06x\n", x, y, got & 0xFFFFFFu, want & 0xFFFFFFu);
+        }
+    std::printf("%ld of %dx%d pixels differ\n", differ, picture.width(), picture.height());
+    return differ == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "same") == 0)
+        return Same(argv[2], atoi(argv[3]), atoi(argv[4]), argv[5]);
     const bool runs = argc > 1 && std::strcmp(argv[1], "runs") == 0;
     if (runs) {
         ++argv;
