@@ -5,7 +5,7 @@
 // image and through a painter (the screen itself: the end-to-end test).
 #include "Editions.h"
 
-#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
@@ -37,6 +37,28 @@ const TExpected Expected[] = {
      {0, 26, 53, 80, 106, 133, 160, 186, 213, 240}, Steps(0, 10, 490), 60, 5, 15},
     {Editions[1], 400, 181,
      Steps(18, 18, 162), Steps(0, 8, 392), 45, 4, 9},
+};
+
+// A speck in a window's corner that, painted last, copies what the window's
+// backing store holds then: the device pixels that reach the screen.
+class TStoreProbe : public QWidget {
+public:
+    explicit TStoreProbe(QWidget *window) : QWidget(window)
+    {
+        setGeometry(window->width() - 1, window->height() - 1, 1, 1);
+        raise();
+        show();
+    }
+    QImage Store;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QPaintDevice *device = painter.paintEngine()->paintDevice();
+        if (device && device->devType() == QInternal::Image)
+            Store = static_cast<const QImage *>(device)->copy();
+    }
 };
 
 }  // namespace
@@ -199,15 +221,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (int i = 0; i < 100; ++i)
             chart->AddPoint(0, 75, {});
+        auto *probe = new TStoreProbe(&window);
         chart->setFocus();  // the focus frame too
         QTRY_VERIFY(chart->hasFocus());
-        chart->repaint();
+        window.repaint();
 
-        auto *store = static_cast<QImage *>(window.backingStore()->paintDevice());
-        QCOMPARE(store->devicePixelRatio(), scale_);
+        QCOMPARE(probe->Store.devicePixelRatio(), scale_);
         const QRect area(QPoint(int(Edge(at.x())), int(Edge(at.y()))),
                          QPoint(int(Edge(at.x() + e.Width)) - 1, int(Edge(at.y() + e.Height)) - 1));
-        const QImage screen = store->copy(area).convertToFormat(QImage::Format_RGB32);
+        const QImage screen = probe->Store.copy(area).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(screen.size(), area.size());
         const QRgb magenta = qRgb(0xFF, 0, 0xFF), green = qRgb(0, 0x80, 0);
         for (int y = 0; y < screen.height(); ++y)
             for (int x = 0; x < screen.width(); ++x)
@@ -217,8 +240,8 @@ private slots:
         // The picture is the screen, without the focus frame.
         chart->clearFocus();
         QCoreApplication::processEvents();
-        chart->repaint();
-        const QImage shown = store->copy(area).convertToFormat(QImage::Format_RGB32);
+        window.repaint();
+        const QImage shown = probe->Store.copy(area).convertToFormat(QImage::Format_RGB32);
         QString failure;
         const QImage picture = chart->Picture(&failure).convertToFormat(QImage::Format_RGB32);
         QVERIFY2(!picture.isNull(), qPrintable(failure));

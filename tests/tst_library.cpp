@@ -273,6 +273,8 @@ private slots:
     void hugeWheelDeltas()
     {
         TShown w(EditionOfRow());
+        for (int i = 0; i < 100; ++i)
+            w.Chart->AddPoint(0, i, {});
         w.Chart->setPaused(true);
         const QPoint at(20, 20);
         const auto wheel = [&](int delta) {

@@ -234,33 +234,100 @@ private slots:
             QVERIFY(!w.NewestRows(w.Screen()).isEmpty());
     }
 
-    // Paused, the wheel and the keys move the window; live, they do nothing.
-    void keysAndWheelWhilePaused_data() { EditionColumn(); }
-    void keysAndWheelWhilePaused()
+    // The keys and the wheel move the window; scrolling back pauses a live
+    // chart, and End returns to the live picture.
+    void keysAndWheel_data() { EditionColumn(); }
+    void keysAndWheel()
     {
         TWindow w(Edition());
         w.Chart->setHistoryLength(500);
+        for (int i = 0; i < 500; ++i)
+            w.Chart->AddPoint(0, i % 200, {});
         const int window = IsFull(Edition()) ? 50 : 51;
         w.Chart->setFocus();
-        QTest::keyClick(w.Chart, Qt::Key_Left);
-        QCOMPARE(w.Chart->ScrollBack(), 0);
-        w.Chart->setPaused(true);
         const struct {
             Qt::Key key;
             int scroll;
-        } steps[] = {{Qt::Key_Left, 1},      {Qt::Key_Left, 2},   {Qt::Key_PageUp, 52}, {Qt::Key_Right, 51},
-                     {Qt::Key_PageDown, 1},  {Qt::Key_Home, 500 - window}, {Qt::Key_End, 0}};
+            bool paused;
+        } steps[] = {{Qt::Key_Right, 0, false},  {Qt::Key_Left, 1, true},     {Qt::Key_Left, 2, true},
+                     {Qt::Key_PageUp, 52, true}, {Qt::Key_Right, 51, true},   {Qt::Key_PageDown, 1, true},
+                     {Qt::Key_Home, 500 - window, true}, {Qt::Key_End, 0, false}, {Qt::Key_PageUp, 50, true},
+                     {Qt::Key_End, 0, false}};
         for (const auto &step : steps) {
             QTest::keyClick(w.Chart, step.key);
             QCOMPARE(w.Chart->ScrollBack(), step.scroll);
+            QCOMPARE(w.Chart->Paused(), step.paused);
         }
         const QPoint at(20, 20);
-        for (int notches : {3, -1}) {
-            QWheelEvent wheel(at, w.Chart->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+        const auto wheel = [&](int notches) {
+            QWheelEvent event(at, w.Chart->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(w.Chart, &wheel);
-        }
+            QApplication::sendEvent(w.Chart, &event);
+            return event.isAccepted();
+        };
+        QVERIFY(!wheel(-1));  // live: nothing ahead, the parent may scroll
+        QVERIFY(!w.Chart->Paused());
+        QVERIFY(wheel(3));
+        QVERIFY(wheel(-1));
         QCOMPARE(w.Chart->ScrollBack(), 2);
+        QVERIFY(w.Chart->Paused());
+    }
+
+    // Home reaches back to the oldest value received, not into the slots the
+    // history has never filled.
+    void scrollBackReachesTheOldestValueReceived_data() { EditionColumn(); }
+    void scrollBackReachesTheOldestValueReceived()
+    {
+        TWindow w(Edition());
+        w.Chart->setHistoryLength(3600);
+        for (int i = 0; i < 480; ++i)
+            for (int c = 0; c < 2; ++c)
+                w.Chart->AddPoint(c, 20 + 30 * c, {});
+        w.Chart->setFocus();
+        QTest::keyClick(w.Chart, Qt::Key_Home);
+        const int window = IsFull(Edition()) ? 50 : 51;
+        QCOMPARE(w.Chart->ScrollBack(), 480 - window);
+        w.Window->setFocus();
+        // The window's oldest sample is the first value received: the traces
+        // reach the left end of the window, at their values.
+        const QImage screen = w.Screen();
+        const int column = IsFull(Edition()) ? w.Chart->width() / 50 + 2 : 2;
+        QVERIFY(screen.pixel(column, w.Row(20)) == qRgb(0xFF, 0, 0));
+        QVERIFY(screen.pixel(column, w.Row(50)) == qRgb(0, 0xFF, 0));
+    }
+
+    // While scrolled back a thin bar along the bottom edge shows where the
+    // window lies in the history; live, or paused and not moved, there is none.
+    void scrollPositionBar_data() { EditionColumn(); }
+    void scrollPositionBar()
+    {
+        TWindow w(Edition());
+        for (int i = 0; i < 100; ++i)
+            w.Chart->AddPoint(0, 150, {});
+        const int bottom = w.Chart->height() - 1, width = w.Chart->width();
+        const QRgb silver = qRgb(0xC0, 0xC0, 0xC0), green = qRgb(0, 0x80, 0);
+        const auto barColumns = [&](const QImage &screen, QRgb rgb) {
+            QList<int> columns;
+            for (int x = 0; x < width; ++x)
+                if (screen.pixel(x, bottom) == rgb && screen.pixel(x, bottom - 2) == rgb)
+                    columns << x;
+            return columns;
+        };
+        QVERIFY(barColumns(w.Screen(), silver).isEmpty());
+        w.Chart->setPaused(true);
+        QVERIFY(barColumns(w.Screen(), silver).isEmpty());
+        w.Chart->setScrollBack(50);  // the oldest window of the 100 values
+        QImage screen = w.Screen();
+        const int window = IsFull(Edition()) ? 50 : 51;
+        const QList<int> thumb = barColumns(screen, silver);
+        QVERIFY(!thumb.isEmpty());
+        const int back = w.Chart->ScrollBack();  // 50, or 49 for the direct edition's wider window
+        QCOMPARE(back, 100 - window);
+        QCOMPARE(thumb.first(), std::max(0, 100 - back - window) * width / 100);
+        QCOMPARE(thumb.last(), (100 - back) * width / 100 - 1);
+        QCOMPARE(barColumns(screen, green).size(), width - thumb.size());
+        w.Chart->setPaused(false);
+        QVERIFY(barColumns(w.Screen(), silver).isEmpty());
     }
 
     // A channel that appears while paused joins the picture when it resumes.

@@ -32,20 +32,34 @@ QString TChartAccessible::text(QAccessible::Text t) const
     const TCustomKymoline *chart = Chart();
     switch (t) {
     case QAccessible::Name: {
+        // What the chart shows: the program's name for it, its hint, its
+        // window's title, or its channels' captions (a reader adds "chart").
         if (!chart->accessibleName().isEmpty())
             return chart->accessibleName();
         const QString shortHint = chart->Hint().section(QLatin1Char('|'), 0, 0);
-        return shortHint.isEmpty() ? QStringLiteral("Chart") : shortHint;
+        if (!shortHint.isEmpty())
+            return shortHint;
+        if (!chart->window()->windowTitle().isEmpty() && chart->window() != chart)
+            return chart->window()->windowTitle();
+        QStringList captions;
+        for (int i = 0; const TMenuItem *item = chart->ChannelItem(i); ++i)
+            if (!item->Caption().isEmpty())
+                captions << item->Caption();
+        return captions.isEmpty() ? QStringLiteral("Chart") : captions.join(QStringLiteral(", "));
     }
     case QAccessible::Description: {
         if (!chart->accessibleDescription().isEmpty())
             return chart->accessibleDescription();
         const int channels = chart->History().ChannelCount();
-        return QStringLiteral("%1 %2, %3 to %4")
-            .arg(channels)
-            .arg(channels == 1 ? QStringLiteral("channel") : QStringLiteral("channels"))
-            .arg(chart->Min())
-            .arg(chart->Max());
+        QString description = QStringLiteral("%1 %2, %3 to %4")
+                                  .arg(channels)
+                                  .arg(channels == 1 ? QStringLiteral("channel") : QStringLiteral("channels"))
+                                  .arg(chart->Min())
+                                  .arg(chart->Max());
+        if (chart->ScrollBack() > 0)
+            description += chart->ScrollBack() == 1 ? QStringLiteral(", 1 sample back")
+                                                    : QStringLiteral(", %1 samples back").arg(chart->ScrollBack());
+        return description;
     }
     default:
         return QAccessibleWidget::text(t);

@@ -40,8 +40,13 @@ void AnnounceChannel(TCustomKymoline *chart, int channel, QAccessible::Event wha
 
 TCustomKymoline::TScrollNotice::~TScrollNotice()
 {
-    if (chart_ && chart_->scrollBack_ != before_)
-        emit chart_->scrollBackChanged(chart_->scrollBack_);
+    if (!chart_ || chart_->scrollBack_ == before_)
+        return;
+    if (QAccessible::isActive()) {  // the description says how far back the window stands
+        QAccessibleEvent event(chart_.data(), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    emit chart_->scrollBackChanged(chart_->scrollBack_);
 }
 
 TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
@@ -213,6 +218,25 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
     }
 }
 
+// Where the window lies in what the history holds: a thin bar along the
+// bottom edge, the whole history in the grid colour and the window in
+// silver, drawn only while the window is moved back from the newest values.
+void TCustomKymoline::DrawScrollPosition(TCanvas &canvas) const
+{
+    const int span = ReceivedSpan();
+    if (scrollBack_ <= 0 || pause_.Frozen || span <= 0 || width() <= 0)
+        return;
+    const int window = std::min(span, std::max(1, WindowSamples()));
+    const QRect track(0, height() - ScrollBarHeight, width(), ScrollBarHeight);
+    canvas.Brush.Color = ColorGrid();
+    canvas.FillRect(track);
+    const auto x = [&](long long samples) { return int(samples * width() / span); };
+    const int newest = span - scrollBack_;  // samples from the oldest to the window's right edge
+    const int left = x(std::max(0, newest - window)), right = std::max(x(newest), left + 1);
+    canvas.Brush.Color = clSilver;
+    canvas.FillRect(QRect(left, track.top(), right - left, ScrollBarHeight));
+}
+
 // Channels that appeared while paused were not in the picture.
 bool TCustomKymoline::ChannelDrawn(int index) const
 {
@@ -228,11 +252,20 @@ int TCustomKymoline::ChannelScroll(int index) const
     return std::max(0, scrollBack_ - (pause_.MostPoints - pause_.Points[std::size_t(index)]));
 }
 
-// The window always holds the sample at its right edge, even when it has no
-// room for a trace (no ticks).
+// As far back as the oldest value any channel received (Home shows it), and
+// never past the history; the window always holds the sample at its right
+// edge, even when it has no room for a trace (no ticks).
 int TCustomKymoline::MaxScrollBack() const
 {
-    return std::max(0, history_.Length() - std::max(1, WindowSamples()));
+    return std::max(0, ReceivedSpan() - std::max(1, WindowSamples()));
+}
+
+int TCustomKymoline::ReceivedSpan() const
+{
+    int received = 0;
+    for (int i = 0; i < history_.ChannelCount(); ++i)
+        received = std::max(received, history_.Received(i));
+    return received;
 }
 
 void TCustomKymoline::setHistoryLength(int length)
@@ -281,13 +314,16 @@ void TCustomKymoline::setPaused(bool paused)
     emit pausedChanged(paused);
 }
 
-// Moving the window ends the frozen picture: it shows the history from then on.
+// Scrolling back pauses a live chart. Moving the window ends the frozen
+// picture: it shows the history from then on.
 void TCustomKymoline::setScrollBack(int samples)
 {
     samples = std::clamp(samples, 0, MaxScrollBack());
     if (samples == scrollBack_)
         return;
     const TScrollNotice notice(this);
+    if (!pause_.On)
+        setPaused(true);
     pause_.Frozen = false;
     pause_.Shown.clear();
     scrollBack_ = samples;
@@ -324,28 +360,28 @@ void TCustomKymoline::SetChannelVisible(int index, bool visible)
     }
 }
 
+// Left, Page Up and Home scroll back (pausing a live chart); Right and Page
+// Down forward; End returns to the live picture.
 void TCustomKymoline::keyPressEvent(QKeyEvent *event)
 {
-    if (!pause_.On) {
-        TGraphicControl::keyPressEvent(event);
-        return;
-    }
+    const int page = std::max(1, int(HTickCount()));
     switch (event->key()) {
     case Qt::Key_Left: setScrollBack(scrollBack_ + 1); break;
     case Qt::Key_Right: setScrollBack(scrollBack_ - 1); break;
-    case Qt::Key_PageUp: setScrollBack(scrollBack_ + int(HTickCount())); break;
-    case Qt::Key_PageDown: setScrollBack(scrollBack_ - int(HTickCount())); break;
+    case Qt::Key_PageUp: setScrollBack(scrollBack_ + page); break;
+    case Qt::Key_PageDown: setScrollBack(scrollBack_ - page); break;
     case Qt::Key_Home: setScrollBack(MaxScrollBack()); break;
-    case Qt::Key_End: setScrollBack(0); break;
+    case Qt::Key_End: setPaused(false); break;
     default: TGraphicControl::keyPressEvent(event); return;
     }
     event->accept();
 }
 
-// A notch (120 eighths of a degree) away from the user is a sample back.
+// A notch (120 eighths of a degree) away from the user is a sample back; a
+// live chart has nothing ahead, so a turn forward is left to the parent.
 void TCustomKymoline::wheelEvent(QWheelEvent *event)
 {
-    if (!pause_.On) {
+    if (!pause_.On && event->angleDelta().y() <= 0) {
         event->ignore();
         return;
     }

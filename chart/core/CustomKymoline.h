@@ -70,10 +70,11 @@ public:
     bool Paused() const { return pause_.On; }
     void setPaused(bool paused);
     // How many of the newest samples lie right of the visible window (0 by
-    // default). A write moves the window, kept inside the history; while
-    // paused, each round of new points raises it by one; un-pausing sets 0.
-    // While paused, the wheel and (with focus) Left, Right, Page Up, Page Down,
-    // Home and End move it too.
+    // default). A write moves the window, kept between the newest value and
+    // the oldest one received, and pauses a live chart; while paused, each
+    // round of new points raises it by one; un-pausing sets 0. The wheel and
+    // (with focus) Left, Right, Page Up, Page Down and Home move it too, and
+    // End returns to the live picture.
     int ScrollBack() const { return scrollBack_; }
     void setScrollBack(int samples);
     // Off by default. On: after a separator below the channel items the menu
@@ -154,6 +155,10 @@ protected:
     void DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const;
     // How many values a trace joins when the history holds enough (the window).
     virtual int WindowSamples() const = 0;
+    // While scrolled back: where the window lies in the history, as a bar
+    // ScrollBarHeight pixels high along the bottom edge.
+    static constexpr int ScrollBarHeight = 3;
+    void DrawScrollPosition(TCanvas &canvas) const;
     // Max on row first, Min on row first + span, on the current scale; kept
     // between pictures while height and range stay.
     std::shared_ptr<const TRowScale> ScaleRows(int span, int first) const
@@ -184,6 +189,7 @@ private:
     void MetaSetHistoryLength(int length);
     bool MetaInRange(const char *property, long long value, long long lowest, long long highest) const;
 
+    int ReceivedSpan() const;  // the most values any channel received, up to the history's length
     void AddChannelItem();
     // Emits scrollBackChanged, once, when the call that may move the window
     // ends (a slot may do anything, deleting the chart too).

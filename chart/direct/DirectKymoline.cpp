@@ -63,6 +63,7 @@ void TDirectKymoline::DrawTraces()
     for (int k = 0; k <= segments; ++k)
         columns[k] = (ticks - k) * ts;
     DrawChannelTraces(Canvas(), std::span(columns).first(segments + 1), *RowScale());
+    DrawScrollPosition(Canvas());
 }
 
 // Max maps to row 1, Min to the bottom row.

@@ -158,6 +158,7 @@ void TFullKymoline::DrawTraces()
     for (int k = 0; k <= segments; ++k)
         columns[k] = x[ticks - k];
     DrawChannelTraces(buffer_.Canvas(), std::span(columns).first(segments + 1), *RowScale());
+    DrawScrollPosition(buffer_.Canvas());
 }
 
 // Max maps to row 0, Min to the bottom row; there is no clipping.

@@ -9,6 +9,7 @@ here=$(dirname "$0")
 . "$here/xsession.sh"
 program=$1 probe=$2 out=$3
 mkdir -p "$out"
+# Typed without its extension: the dialog adds the filter's.
 saved="$out/cpuload_values.csv"
 rm -f "$saved"
 
@@ -100,7 +101,8 @@ in_channel_menu Up Up Return
 dialog() { xdotool search --onlyvisible --name '^Save values$' >/dev/null 2>&1; }
 wait_until dialog || fail "no file dialog"
 sleep 0.5
-xdotool type --delay 20 "$saved"
+xdotool key ctrl+a
+xdotool type --delay 20 "${saved%.csv}"
 xdotool key Return
 saved_file() { [ -s "$saved" ]; }
 wait_until saved_file || fail "no file saved"
@@ -109,12 +111,14 @@ seconds=$(( $(date +%s) - started ))
 lines=$(wc -l <"$saved")
 header=$(head -n1 "$saved" | tr -d '\r')
 echo "saved $lines lines, header: $header"
-[ "$lines" -eq 3601 ] || fail "expected a caption line and 3600 value lines"
 [ "$header" = "$(seq -s, -f 'CPU %g' 0 $((cores - 1)))" ] || fail "captions"
-# The busy core keeps every recorded second's sum above zero; before the
-# first point the history holds zeros. A loaded machine may fire the one-second
-# timer late now and then; six paused seconds missing would show all the same.
-recorded=$(tail -n +2 "$saved" | tr -d '\r' | awk -F, '{ s = 0; for (i = 1; i <= NF; ++i) s += $i; if (s > 0) n++ } END { print n + 0 }')
+# A line per second received, a value per core on each (the hour's slots
+# before the first point hold no values, and have no lines). A loaded machine
+# may fire the one-second timer late now and then; six paused seconds
+# missing would show all the same.
+recorded=$((lines - 1))
+full=$(tail -n +2 "$saved" | tr -d '\r' | awk -F, -v n="$cores" '{ k = 0; for (i = 1; i <= NF; ++i) if ($i != "") k++; if (k == n) c++ } END { print c + 0 }')
+[ "$full" -eq "$recorded" ] || fail "a line without a value for every core"
 echo "seconds since the start: $seconds, seconds recorded: $recorded"
 [ "$recorded" -ge $((seconds - 4)) ] || fail "seconds missing from the saved values (the pause's?)"
 [ "$recorded" -le "$seconds" ] || fail "more seconds recorded than passed"
