@@ -3,9 +3,34 @@
 #include "Application.h"
 #include "Fonts.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 
 using namespace Kymoline;
+
+namespace {
+
+// A panel is a group of controls to a screen reader, not a window: a bare
+// frame reaches AT-SPI as a "frame", which Orca takes for an inactive window,
+// and it then drops the focus events of every control inside.
+constexpr char GroupsControls[] = "groupsControls";
+
+QAccessibleInterface *PanelAccessible(const QString &, QObject *object)
+{
+    auto *panel = qobject_cast<QFrame *>(object);
+    return panel && panel->property(GroupsControls).toBool() ? new QAccessibleWidget(panel, QAccessible::Grouping)
+                                                             : nullptr;
+}
+
+void MakeGroup(QFrame *panel, const QString &name)
+{
+    static const bool installed = (QAccessible::installFactory(PanelAccessible), true);
+    Q_UNUSED(installed);
+    panel->setProperty(GroupsControls, true);
+    panel->setAccessibleName(name);
+}
+
+}  // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
@@ -20,6 +45,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
         bars[i]->setAccessibleName(ChannelCaption(i));
     ui.Edit1->setAccessibleName(QStringLiteral("Interval in milliseconds"));
     ui.UpDown1->setArrowNames(QStringLiteral("Longer interval"), QStringLiteral("Shorter interval"));
+    MakeGroup(ui.Panel1, QStringLiteral("Timer"));
+    MakeGroup(ui.Panel2, QStringLiteral("Signals"));
     ui.Panel1->installEventFilter(this);
     ui.Panel2->installEventFilter(this);
 

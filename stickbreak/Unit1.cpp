@@ -40,6 +40,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
+    // Return and Enter press the focused button too, as Space does: what
+    // people expect of a button with the focus (Qt leaves them to a dialog's
+    // default button otherwise).
+    for (QPushButton *button : {ui.Button1, ui.Button2})
+        button->setAutoDefault(true);
     connect(ui.Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(ui.Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));

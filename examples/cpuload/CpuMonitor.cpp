@@ -37,6 +37,7 @@ TCpuMonitor::TCpuMonitor(QWidget *parent) : QWidget(parent)
     chart_->setAccessibleName(QStringLiteral("Load per core"));
 
     pause_ = new QPushButton(QStringLiteral("Pause"), this);
+    pause_->setAutoDefault(true);  // Return and Enter press it too, as Space does
     auto *note = new QLabel(QStringLiteral("One point a second, an hour kept. Right-click the chart for more."), this);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(pause_);

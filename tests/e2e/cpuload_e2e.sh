@@ -83,9 +83,9 @@ done
 cp "$out/cpuload_core0.png" "$out/cpuload.png"
 
 # A click on the window's margin gives it the keyboard; the chart has the
-# focus, Tab takes it to Pause, Space presses it.
+# focus, Tab takes it to Pause, Return presses it.
 x_click $((WIDTH - 3)) $((HEIGHT - 3))
-xdotool key Tab space
+xdotool key Tab Return
 # Live, the picture moves every second; paused, it stands still.
 shot_when_still "$out/cpuload_paused.png" || fail "the picture never stood still"
 sleep 6   # six more points arrive
