@@ -45,6 +45,11 @@ bool TGraphicControl::event(QEvent *event)
 
 void TGraphicControl::setAlign(TAlign align)
 {
+    if (align < alNone || align > alCustom) {
+        qWarning("%s: Align %d refused, it takes %d to %d; unchanged", metaObject()->className(), int(align),
+                 int(alNone), int(alCustom));
+        return;
+    }
     if (align_ == align)
         return;
     align_ = align;

@@ -25,13 +25,14 @@ class KYMOLINE_EXPORT TGraphicControl : public QWidget {
     Q_PROPERTY(QString Hint READ Hint WRITE setHint)
 
 public:
-    enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+    // Of a fixed type: a write through the meta-object may carry any int.
+    enum TAlign : int { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
     Q_ENUM(TAlign)
 
     explicit TGraphicControl(QWidget *owner);
 
     TAlign Align() const { return align_; }
-    void setAlign(TAlign align);
+    void setAlign(TAlign align);  // a value that is no TAlign changes nothing (a warning says so)
     // The hint is the widget's tooltip text.
     QString Hint() const { return toolTip(); }
     void setHint(const QString &hint) { setToolTip(hint); }

@@ -71,6 +71,10 @@ private slots:
             QTest::addRow("%s HTickCount -1", e) << i << QByteArray("HTickCount") << QVariant(-1)
                                                  << "HTickCount -1 refused, it takes 0 to 255";
             QTest::addRow("%s HTickCount 0", e) << i << QByteArray("HTickCount") << QVariant(0) << QString();
+            QTest::addRow("%s Align -1", e) << i << QByteArray("Align") << QVariant(-1)
+                                            << "Align -1 refused, it takes 0 to 6";
+            QTest::addRow("%s Align 99", e) << i << QByteArray("Align") << QVariant(99)
+                                            << "Align 99 refused, it takes 0 to 6";
             QTest::addRow("%s ColorGrid invalid", e) << i << QByteArray("ColorGrid") << QVariant(QColor())
                                                      << "ColorGrid refused, not a valid colour";
             QTest::addRow("%s ColorGrid navy", e) << i << QByteArray("ColorGrid") << QVariant(QColor(0, 0, 0x80))
