@@ -3,7 +3,10 @@
 # right click on the chart opens the four-item channel menu; choosing
 # "Track Bar 3" removes the yellow trace at once (the ticks are paused, so
 # only the toggle can have redrawn it); the context-menu key opens the menu
-# too once Tab has brought the focus to the chart.
+# too once Tab has brought the focus to the chart. With a minute of ticks in a
+# history of 100, Home on the chart pauses it and shows the first values
+# received (never the slots not yet filled), with a bar along the bottom edge
+# that says where the window lies; End returns to the live picture.
 # Usage: kldemo_e2e.sh KLDEMO SCREENPROBE OUTPUT_DIR
 set -euo pipefail
 here=$(dirname "$0")
@@ -63,4 +66,35 @@ xdotool key Tab Menu
 sleep 0.5
 [ "$(menus_shown)" -gt "$windows" ] || fail "context-menu key opened no menu"
 xdotool key Escape
+sleep 0.3
+
+# Back to "Go at intervals:" (on again), then, after more ticks than the
+# chart's window holds, back to the chart.
+xdotool key shift+Tab shift+Tab shift+Tab space
+sleep 15
+xdotool key Tab Tab Tab Home
+sleep 0.5
+x_screenshot "$out/kldemo_home.png"
+# Lime, Track Bar 2's 80 from the first tick on, runs across the whole
+# window on row 36; slots never received would put it on the bottom row.
+lime=$("$probe" "$out/kldemo_home.png" "$chart_x" $((chart_y + 36)) 400 1 00FF00 | cut -d' ' -f1)
+echo "Home: lime (80, the first values received) along row 36: $lime pixels"
+[ "$lime" -gt 390 ] || fail "Home shows slots never received"
+bar=$("$probe" "$out/kldemo_home.png" "$chart_x" $((chart_y + 178)) 400 3 C0C0C0 | cut -d' ' -f1)
+echo "Home: the window's place along the bottom edge: $bar pixels"
+[ "$bar" -gt 0 ] || fail "no bar shows where the window lies"
+sleep 1
+x_screenshot "$out/kldemo_home_still.png"
+# The traces stand still while the ticks go on (the bar follows the history
+# as it grows).
+traces() { convert "$1" -crop "400x178+$chart_x+$chart_y" +repage "$2"; }
+traces "$out/kldemo_home.png" "$out/kldemo_home_traces.png"
+traces "$out/kldemo_home_still.png" "$out/kldemo_home_still_traces.png"
+[ "$(compare -metric AE "$out/kldemo_home_traces.png" "$out/kldemo_home_still_traces.png" null: 2>&1 || true)" = 0 ] ||
+    fail "scrolled back, the traces moved with the ticks"
+xdotool key End
+sleep 0.6
+x_screenshot "$out/kldemo_live.png"
+[ "$("$probe" "$out/kldemo_live.png" "$chart_x" $((chart_y + 178)) 400 3 C0C0C0 | cut -d' ' -f1)" -eq 0 ] ||
+    fail "the bar stays when live"
 echo "PASS"
