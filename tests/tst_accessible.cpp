@@ -78,6 +78,29 @@ private slots:
         QVERIFY(chart->state().focusable);
     }
 
+    // Unnamed by the program, a chart is named after what it shows: its
+    // window's title, else its channels' captions (a reader adds "chart");
+    // its description says how far back its window stands.
+    void chartNamedAfterWhatItShows_data() { EditionColumn(); }
+    void chartNamedAfterWhatItShows()
+    {
+        TWindow w(Make());
+        QAccessibleInterface *chart = w.Accessible();
+        w.Chart->AddPoint(0, 10, QStringLiteral("Flow"));
+        w.Chart->AddPoint(1, 10, QStringLiteral("Pressure"));
+        QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("Flow, Pressure"));
+        w.Chart->window()->setWindowTitle(QStringLiteral("Pump 3"));
+        QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("Pump 3"));
+        w.Chart->setAccessibleName(QStringLiteral("Line pressure"));
+        QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("Line pressure"));
+        for (int i = 0; i < 99; ++i)
+            w.Chart->AddPoint(0, 10, {}), w.Chart->AddPoint(1, 10, {});
+        w.Chart->setScrollBack(1);
+        QCOMPARE(chart->text(QAccessible::Description), QStringLiteral("2 channels, 0 to 100, 1 sample back"));
+        w.Chart->setScrollBack(30);
+        QCOMPARE(chart->text(QAccessible::Description), QStringLiteral("2 channels, 0 to 100, 30 samples back"));
+    }
+
     // One child per channel, in channel order: its caption (or "Channel N")
     // and newest value, checked while the channel is shown.
     void channelChildren_data() { EditionColumn(); }
