@@ -45,7 +45,7 @@ dbus-run-session -- bash -c '
     trap "kill \$orca \$launcher 2>/dev/null" EXIT
     expect "Screen reader on"
     x_launch "TKymoline Demo" "$PROGRAM"
-    trap "kill \$APP_PID \$orca \$launcher 2>/dev/null" EXIT
+    trap "kill \$APP_PID \$orca \$launcher 2>/dev/null; wait \$orca 2>/dev/null" EXIT
     # The window takes the keyboard (no window manager does it here), and a
     # click on the caption "Right click the bar" leaves the focus where it
     # is, on "Go at intervals:".
