@@ -98,8 +98,8 @@ public:
     {
         if (scale == 1)
             return v;
-        const auto round = [scale](std::int64_t at) { return static_cast<std::int64_t>(std::floor(at * scale + 0.5)); };
-        return round(grid + v) - round(grid);
+        const auto device = [scale](std::int64_t at) { return static_cast<std::int64_t>(std::floor(at * scale + 0.5)); };
+        return device(grid + v) - device(grid);
     }
 
 private:

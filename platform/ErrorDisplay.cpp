@@ -14,15 +14,24 @@ TErrorDisplay &Display()
     return display;
 }
 
-QString CurrentExceptionMessage()
+}  // namespace
+
+QString ExceptionMessage(std::exception_ptr error)
 {
     try {
-        throw;
+        std::rethrow_exception(error);
     } catch (const std::exception &error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
     }
     return QStringLiteral("Unknown error");
+}
+
+namespace {
+
+QString CurrentExceptionMessage()
+{
+    return ExceptionMessage(std::current_exception());
 }
 
 void Show(const QString &message)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -21,6 +22,8 @@ namespace Kymoline {
 using TErrorDisplay = std::function<void(const QString &message)>;
 KYMOLINE_EXPORT void SetErrorDisplay(TErrorDisplay display);
 
+// The message of an exception (its what(), or "Unknown error").
+KYMOLINE_EXPORT QString ExceptionMessage(std::exception_ptr error);
 // Shows a message through the display.
 KYMOLINE_EXPORT void ShowErrorMessage(const QString &message);
 // Shows the exception being handled (call inside a catch block).

@@ -76,12 +76,18 @@ void TGraphicControl::Refresh()
         Invalidate();
         return;
     }
+    if (const std::exception_ptr error = ErrorOfPainting([this] { repaint(); }))
+        std::rethrow_exception(error);
+}
+
+// What a paint run by `paint` raised, kept from Qt's painting; null if nothing.
+std::exception_ptr TGraphicControl::ErrorOfPainting(const std::function<void()> &paint)
+{
     std::exception_ptr error;
     std::exception_ptr *const outer = std::exchange(paintError_, &error);
-    repaint();
+    paint();
     paintError_ = outer;
-    if (error)
-        std::rethrow_exception(error);
+    return error;
 }
 
 // An error must not unwind through Qt's painting, which would stay marked as
@@ -98,11 +104,6 @@ void TGraphicControl::paintEvent(QPaintEvent *)
     // The frame that shows the keyboard focus: one pixel inside the edge.
     if (hasFocus())
         canvas.InvertDottedFrame(rect().adjusted(1, 1, -1, -1));
-    // A handler called while painting changed what the control shows: Qt
-    // forgets an update asked for by the widget it paints, so it is asked
-    // for once this paint is over.
-    if (std::exchange(invalidatedWhilePainting_, false) && !canvas_)
-        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
 // The control's place in its window, whose device grid it paints on.
@@ -111,20 +112,23 @@ QPoint TGraphicControl::GridOffset() const
     return mapTo(window(), QPoint(0, 0));
 }
 
+// A handler called while painting may change what the control shows: Qt
+// forgets an update asked for by the widget it paints, so the outermost paint
+// (of the screen or of a picture) asks for it once it is over.
 void TGraphicControl::PaintOn(TCanvas &canvas)
 {
     TCanvas *const outer = std::exchange(canvas_, &canvas);
     try {
         Paint();
     } catch (...) {
-        canvas_ = outer;
         if (paintError_)
             *paintError_ = std::current_exception();
         else
             ShowCurrentExceptionLater();
-        return;
     }
     canvas_ = outer;
+    if (!canvas_ && std::exchange(invalidatedWhilePainting_, false))
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
 QImage TGraphicControl::Picture(QString *failure) const
@@ -146,25 +150,14 @@ QImage TGraphicControl::Picture(QString *failure) const
     picture.setDevicePixelRatio(scale);
     picture.fill(palette().color(QPalette::Window));
     auto *self = const_cast<TGraphicControl *>(this);  // painting changes nothing the caller sees
-    std::exception_ptr error;
-    std::exception_ptr *const outerError = std::exchange(self->paintError_, &error);
-    {
-        // Painted as a paint event paints, without Qt's widget rendering: it
-        // may be asked for from inside a paint of the control.
+    // Painted as a paint event paints, without Qt's widget rendering: it may
+    // be asked for from inside a paint of the control.
+    const std::exception_ptr error = self->ErrorOfPainting([&] {
         QPainter painter(&picture);
         TCanvas canvas(painter, rect(), grid);
         self->PaintOn(canvas);
-    }
-    self->paintError_ = outerError;
-    if (!error)
-        return picture;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()));
-    } catch (...) {
-        return fail(QStringLiteral("unknown error"));
-    }
+    });
+    return error ? fail(ExceptionMessage(error)) : picture;
 }
 
 void TGraphicControl::keyPressEvent(QKeyEvent *event)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <exception>
+#include <functional>
 
 class QMenu;
 
@@ -73,6 +74,7 @@ protected:
 
 private:
     void PaintOn(TCanvas &canvas);  // Paint, with canvas as the control's own
+    std::exception_ptr ErrorOfPainting(const std::function<void()> &paint);
     QPoint GridOffset() const;
     void WatchParent();
     void ApplyAlign();

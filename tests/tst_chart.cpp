@@ -497,6 +497,7 @@ private slots:
         QTest::newRow("pause") << 4;
         QTest::newRow("picture") << 5;
         QTest::newRow("fewer ticks") << 6;
+        QTest::newRow("fewer ticks, while a picture is made") << 7;
     }
     void handlersChangingTheChartWhilePainting()
     {
@@ -516,16 +517,20 @@ private slots:
             case 3: chart->SetChannelVisible(1, false); break;
             case 4: chart->setPaused(true); break;
             case 5: inner = chart->Picture(); break;
-            case 6: chart->setHTickCount(3); break;
+            case 6:
+            case 7: chart->setHTickCount(3); break;
             }
             return color;
         };
-        w.Chart->Refresh();
+        if (change == 7)
+            (void)w.Chart->Picture();
+        else
+            w.Chart->Refresh();
         QCoreApplication::processEvents();
         if (change == 5)
             QCOMPARE(inner.size(), QSize(500, 241));
         w.Chart->OnColorQuery = nullptr;
-        const QImage after = w.Picture();
+        const QImage after = w.Chart->Picture().convertToFormat(QImage::Format_RGB32);  // no paint of the screen
         QCOMPARE(after.pixel(0, 0), ColorToRgb(clGreen));
         QTRY_COMPARE(w.ScreenPicture(), after);  // a change made while painting shows too
     }

@@ -4,6 +4,8 @@
 // anything while the chart paints. Both editions.
 #include "Editions.h"
 
+#include <kymoline/ErrorDisplay.h>
+
 #include <QAccessible>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -34,6 +36,15 @@ struct TShown {
         if (!QTest::qWaitForWindowExposed(Window.get()))
             qFatal("window not exposed");
     }
+};
+
+// A direct chart whose painting raises, as a program's subclass might.
+class TRaisingDirect : public TDirectKymoline {
+public:
+    using TDirectKymoline::TDirectKymoline;
+
+protected:
+    void Paint() override { throw ERangeError(QStringLiteral("paint refused")); }
 };
 
 }  // namespace
@@ -92,6 +103,52 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         QVERIFY(w.Chart->setProperty(property, value));  // Qt found the property; nothing raised
         QCOMPARE(w.Chart->property(property), warning.isEmpty() ? value : before);
+    }
+
+    // Whatever a write through the meta-object or a call of an invokable
+    // sets off (a paint that raises, a colour handler that raises), nothing
+    // raises through Qt: errors go to the error display.
+    void nothingRaisesThroughTheMetaObject_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("direct, its paint raises") << true;
+        QTest::newRow("full, its colour handler raises") << false;
+    }
+    void nothingRaisesThroughTheMetaObject()
+    {
+        QFETCH(bool, direct);
+        QStringList shown;
+        SetErrorDisplay([&](const QString &message) { shown << message; });
+        QWidget window;
+        window.resize(300, 200);
+        TCustomKymoline *chart = direct ? static_cast<TCustomKymoline *>(new TRaisingDirect(&window))
+                                        : new TFullKymoline(&window);
+        if (!direct)
+            static_cast<TFullKymoline *>(chart)->OnColorQuery = [](TFullKymoline *, int, TColor) -> TColor {
+                throw ERangeError(QStringLiteral("no colour"));
+            };
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QMetaObject *meta = chart->metaObject();
+        for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            const QVariant value = property.metaType().id() == QMetaType::QColor ? QVariant(QColor(Qt::blue))
+                                   : property.metaType().id() == QMetaType::Bool ? QVariant(!property.read(chart).toBool())
+                                   : property.metaType().id() == QMetaType::QString ? QVariant(QStringLiteral("x"))
+                                                                                     : QVariant(3);
+            property.write(chart, value);
+        }
+        for (const Qt::ConnectionType how : {Qt::DirectConnection, Qt::QueuedConnection}) {
+            const QString file = QStringLiteral("/nonexistent/chart");
+            QVERIFY(QMetaObject::invokeMethod(chart, "SetChannelVisible", how, Q_ARG(int, 0), Q_ARG(bool, false)));
+            QVERIFY(QMetaObject::invokeMethod(chart, "SetChannelVisible", how, Q_ARG(int, 0), Q_ARG(bool, true)));
+            QVERIFY(QMetaObject::invokeMethod(chart, "SaveValues", how, Q_ARG(QString, file)));
+            QVERIFY(QMetaObject::invokeMethod(chart, "SavePicture", how, Q_ARG(QString, file)));
+            QVERIFY(QMetaObject::invokeMethod(chart, "Clear", how));
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY(!shown.isEmpty());  // the errors were shown, not raised
+        SetErrorDisplay(nullptr);
     }
 
     // The colours are colours to the meta-object; the C++ values stay.

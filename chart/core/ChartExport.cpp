@@ -1,6 +1,8 @@
 // Saving what a chart has plotted: its values as CSV, its picture as PNG.
 #include "CustomKymoline.h"
 
+#include <kymoline/ErrorDisplay.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
@@ -60,8 +62,8 @@ private:
     std::unique_ptr<QFileDevice> file_;
 };
 
-// Writes bytes, made in parts by `write(part)` (returning false when the
-// last part is done), to the file.
+// Writes the bytes `parts(part)` makes, a part a call (it returns false with
+// the last part), to the file.
 template <class Parts> bool SaveParts(TSaveTarget &target, Parts &&parts)
 {
     QByteArray part;
@@ -83,8 +85,10 @@ bool TCustomKymoline::SaveFailed(const QString &fileName, const QString &reason)
     return false;
 }
 
+// Neither save raises (they are called through Qt too): memory that runs
+// out is a failure like any other.
 bool TCustomKymoline::SaveValues(const QString &FileName) const
-{
+try {
     saveError_.clear();
     TSaveTarget target(FileName);
     if (!target.Open())
@@ -121,15 +125,13 @@ bool TCustomKymoline::SaveValues(const QString &FileName) const
         return slot <= length;
     });
     return saved || SaveFailed(FileName, target.ErrorString());
+} catch (...) {
+    return SaveFailed(FileName, ExceptionMessage(std::current_exception()));
 }
 
 bool TCustomKymoline::SavePicture(const QString &FileName) const
-{
+try {
     saveError_.clear();
-    if (width() <= 0 || height() <= 0)
-        return SaveFailed(FileName, QStringLiteral("the chart has no area to picture (%1 x %2 pixels)")
-                                        .arg(width())
-                                        .arg(height()));
     QString failure;
     const QImage picture = Picture(&failure);
     if (picture.isNull())
@@ -148,6 +150,8 @@ bool TCustomKymoline::SavePicture(const QString &FileName) const
         return false;
     });
     return saved || SaveFailed(FileName, target.ErrorString());
+} catch (...) {
+    return SaveFailed(FileName, ExceptionMessage(std::current_exception()));
 }
 
 }  // namespace Kymoline

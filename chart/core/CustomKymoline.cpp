@@ -86,10 +86,12 @@ bool TCustomKymoline::MetaInRange(const char *property, long long value, long lo
     return false;
 }
 
+// The grid writes of the direct edition paint at once: an error of that
+// paint is shown through the error display, never raised through Qt.
 void TCustomKymoline::setColorBackground(const QColor &color)
 {
     if (color.isValid())
-        setColorBackground(RgbToColor(color.rgb()));
+        Guarded([&] { setColorBackground(RgbToColor(color.rgb())); })();
     else
         qWarning("%s: ColorBackground refused, not a valid colour; unchanged", metaObject()->className());
 }
@@ -97,7 +99,7 @@ void TCustomKymoline::setColorBackground(const QColor &color)
 void TCustomKymoline::setColorGrid(const QColor &color)
 {
     if (color.isValid())
-        setColorGrid(RgbToColor(color.rgb()));
+        Guarded([&] { setColorGrid(RgbToColor(color.rgb())); })();
     else
         qWarning("%s: ColorGrid refused, not a valid colour; unchanged", metaObject()->className());
 }
@@ -105,7 +107,7 @@ void TCustomKymoline::setColorGrid(const QColor &color)
 void TCustomKymoline::MetaSetHGridCount(int count)
 {
     if (MetaInRange("HGridCount", count, 0, 255))
-        setHGridCount(quint8(count));
+        Guarded([&] { setHGridCount(quint8(count)); })();
 }
 
 void TCustomKymoline::MetaSetHTickCount(int count)
@@ -198,23 +200,16 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
         if (i >= history_.ChannelCount() || !ChannelDrawn(i))
             continue;
         canvas.Pen = {color, 1};
-        if (pause_.Frozen) {
-            const std::vector<int> &shown = pause_.Shown[std::size_t(i)];
-            const int count = std::min(int(columns.size()), int(shown.size()));
-            if (count <= 0)
-                continue;
-            canvas.MoveTo(columns[0], scale.Row(shown[0]));
-            for (int k = 1; k < count; ++k)
-                canvas.LineTo(columns[std::size_t(k)], scale.Row(shown[std::size_t(k)]));
-            continue;
-        }
+        // The value k back from the window's newest: frozen, as the pause found it.
         const int scroll = ChannelScroll(i);
-        const int count = std::min(int(columns.size()), history_.Length() - scroll);
+        const std::vector<int> *shown = pause_.Frozen ? &pause_.Shown[std::size_t(i)] : nullptr;
+        const auto value = [&](int k) { return shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k); };
+        const int count = std::min(int(columns.size()), shown ? int(shown->size()) : history_.Length() - scroll);
         if (count <= 0)
             continue;
-        canvas.MoveTo(columns[0], scale.Row(history_.Back(i, scroll)));
+        canvas.MoveTo(columns[0], scale.Row(value(0)));
         for (int k = 1; k < count; ++k)
-            canvas.LineTo(columns[std::size_t(k)], scale.Row(history_.Back(i, scroll + k)));
+            canvas.LineTo(columns[std::size_t(k)], scale.Row(value(k)));
     }
 }
 
@@ -332,11 +327,16 @@ void TCustomKymoline::setScrollBack(int samples)
 
 void TCustomKymoline::Clear()
 {
+    Guarded([this] { ClearChannels(); })();  // a new row may not fit in memory: nothing raises through Qt
+}
+
+void TCustomKymoline::ClearChannels()
+{
+    history_.Clear();  // first: the one step that allocates much, and changes nothing if it fails
     const TScrollNotice notice(this);
     for (TMenuItem *item : channelItems_)
         delete item;
     channelItems_.clear();
-    history_.Clear();
     const bool paused = pause_.On;
     pause_ = {};
     scrollBack_ = 0;

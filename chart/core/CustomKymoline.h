@@ -190,6 +190,7 @@ private:
     bool MetaInRange(const char *property, long long value, long long lowest, long long highest) const;
 
     int ReceivedSpan() const;  // the most values any channel received, up to the history's length
+    void ClearChannels();
     void AddChannelItem();
     // Emits scrollBackChanged, once, when the call that may move the window
     // ends (a slot may do anything, deleting the chart too).
