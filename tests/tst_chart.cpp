@@ -30,7 +30,7 @@ private slots:
         QCOMPARE(chart.LastChannel(), 0);
         QCOMPARE(chart.History().ChannelCount(), 1);
         QVERIFY(chart.ChannelVisible(0));
-        QCOMPARE(chart.History().Values(0), std::vector<int>(100, 0));
+        QCOMPARE(chart.History().Values(0), std::vector<double>(100, 0));
         QCOMPARE(chart.History().Length(), 100);
         QCOMPARE(chart.PopupMenu(), static_cast<QMenu *>(chart.ChannelMenu()));
         QCOMPARE(chart.ChannelMenu()->Count(), 0);

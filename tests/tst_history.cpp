@@ -12,20 +12,20 @@
 
 using namespace Kymoline;
 
-Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
-std::vector<int> Counting(int from, int to)
+std::vector<double> Counting(int from, int to)
 {
-    std::vector<int> values(std::size_t(to - from + 1));
+    std::vector<double> values(std::size_t(to - from + 1));
     std::iota(values.begin(), values.end(), from);
     return values;
 }
 
-std::vector<int> Zeros(int n, std::vector<int> then = {})
+std::vector<double> Zeros(int n, std::vector<double> then = {})
 {
-    std::vector<int> values(std::size_t(n), 0);
+    std::vector<double> values(std::size_t(n), 0);
     values.insert(values.end(), then.begin(), then.end());
     return values;
 }
@@ -51,15 +51,15 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("pushed");  // the values 1, 2, ..., pushed
         QTest::addColumn<int>("newLength");
-        QTest::addColumn<std::vector<int>>("values");  // slot 1 first
+        QTest::addColumn<std::vector<double>>("values");  // slot 1 first
         QTest::newRow("part full") << 5 << 3 << 5 << Zeros(2, {1, 2, 3});
         QTest::newRow("wrapped") << 5 << 12 << 5 << Counting(8, 12);
         QTest::newRow("grown") << 5 << 5 << 8 << Zeros(3, Counting(1, 5));
         QTest::newRow("grown after wrapping") << 5 << 7 << 7 << Zeros(2, Counting(3, 7));
         QTest::newRow("shrunk") << 5 << 5 << 3 << Counting(3, 5);
         QTest::newRow("shrunk after wrapping") << 5 << 7 << 2 << Counting(6, 7);
-        QTest::newRow("one slot") << 1 << 9 << 1 << std::vector<int>{9};
-        QTest::newRow("shrunk to one") << 100 << 150 << 1 << std::vector<int>{150};
+        QTest::newRow("one slot") << 1 << 9 << 1 << std::vector<double>{9};
+        QTest::newRow("shrunk to one") << 100 << 150 << 1 << std::vector<double>{150};
         QTest::newRow("a million") << 1000000 << 3 << 1000000 << Zeros(999997, {1, 2, 3});
     }
     void pushesAndLengths()
@@ -67,7 +67,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, pushed);
         QFETCH(int, newLength);
-        QFETCH(std::vector<int>, values);
+        QFETCH(std::vector<double>, values);
         TChannelHistory history;
         history.SetLength(length);
         for (int v = 1; v <= pushed; ++v)

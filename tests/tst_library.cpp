@@ -241,7 +241,7 @@ private slots:
         w.Chart->SetChannelVisible(0, false);
         QVERIFY(QMetaObject::invokeMethod(w.Chart, "Clear"));
         QCOMPARE(w.Chart->History().ChannelCount(), 1);
-        QCOMPARE(w.Chart->History().Values(0), std::vector<int>(30, 0));
+        QCOMPARE(w.Chart->History().Values(0), std::vector<double>(30, 0));
         QCOMPARE(w.Chart->History().Received(0), 0);
         QVERIFY(w.Chart->ChannelVisible(0));
         QVERIFY(!w.Chart->ChannelItem(0));

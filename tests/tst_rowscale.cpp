@@ -78,12 +78,12 @@ private slots:
     void cacheRebuildsOnChange()
     {
         TRowScaleCache cache;
-        const auto first = cache.Get(240, 0, 100, 0);
+        const auto first = cache.Get(240, 0, 100, 0, false);
         QCOMPARE(first->Row(25), 180);
-        QCOMPARE(cache.Get(240, 0, 100, 0), first);
-        QCOMPARE(cache.Get(240, 0, 200, 0)->Row(25), 210);
-        QCOMPARE(cache.Get(120, 0, 200, 0)->Row(25), 105);
-        QCOMPARE(cache.Get(120, 0, 200, 1)->Row(25), 106);
+        QCOMPARE(cache.Get(240, 0, 100, 0, false), first);
+        QCOMPARE(cache.Get(240, 0, 200, 0, false)->Row(25), 210);
+        QCOMPARE(cache.Get(120, 0, 200, 0, false)->Row(25), 105);
+        QCOMPARE(cache.Get(120, 0, 200, 1, false)->Row(25), 106);
         QCOMPARE(first->Row(25), 180);  // a scale handed out outlives the rebuild
     }
 };

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <kymoline/private/Extent.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Kymoline {
@@ -8,6 +13,9 @@ namespace Kymoline {
 // The chart's per-channel state: the last Length() values of each channel and
 // a visibility flag per channel. Channel 0 exists from the start (zeros,
 // visible); further channels are added one at a time, in order.
+//
+// A value is a double: an integer point is stored exactly, and NaN stands for
+// "no value here" (a gap in the trace, an empty cell in the CSV).
 //
 // Each row is a ring: a new value takes the oldest one's place, so a point
 // costs the same for a history of a million values as for a hundred. To a
@@ -30,11 +38,11 @@ public:
         std::vector<TRing> rows;
         rows.reserve(rows_.size());
         for (const TRing &ring : rows_) {
-            std::vector<int> values(static_cast<std::size_t>(length), 0);
+            TRing row{std::vector<double>(static_cast<std::size_t>(length), 0.0), 0, std::min(ring.Received, length), {}};
             const int kept = std::min(length, length_);
             for (int k = 0; k < kept; ++k)  // the newest `kept`, newest last
-                values[static_cast<std::size_t>(length - 1 - k)] = Back(ring, k);
-            rows.push_back({std::move(values), 0, std::min(ring.Received, length)});
+                row.Values[static_cast<std::size_t>(length - 1 - k)] = Back(ring, k);
+            rows.push_back(std::move(row));
         }
         rows_.swap(rows);
         length_ = length;
@@ -43,13 +51,13 @@ public:
     int ChannelCount() const { return int(rows_.size()); }
     int LastChannel() const { return ChannelCount() - 1; }
     // Slots are numbered 1 (oldest) to Length() (newest).
-    int Slot(int channel, int slot) const { return Back(rows_[channel], length_ - slot); }
+    double Slot(int channel, int slot) const { return Back(rows_[channel], length_ - slot); }
     // The value `back` points before the newest one (0: the newest).
-    int Back(int channel, int back) const { return Back(rows_[channel], back); }
+    double Back(int channel, int back) const { return Back(rows_[channel], back); }
     // A channel's values from slot 1 to the newest.
-    std::vector<int> Values(int channel) const
+    std::vector<double> Values(int channel) const
     {
-        std::vector<int> values(static_cast<std::size_t>(length_));
+        std::vector<double> values(static_cast<std::size_t>(length_));
         for (int slot = 1; slot <= length_; ++slot)
             values[static_cast<std::size_t>(slot - 1)] = Slot(channel, slot);
         return values;
@@ -64,35 +72,60 @@ public:
     // Adds channel LastChannel() + 1 with a row of zeros, visible.
     void AddChannel()
     {
-        rows_.push_back({std::vector<int>(static_cast<std::size_t>(length_), 0), 0, 0});
+        rows_.push_back({std::vector<double>(static_cast<std::size_t>(length_), 0.0), 0, 0, {}});
         visible_.push_back(true);
     }
 
     // Back to one channel of zeros, visible, at the same length.
     void Clear()
     {
-        std::vector<TRing> rows(1, TRing{std::vector<int>(static_cast<std::size_t>(length_), 0), 0, 0});
+        std::vector<TRing> rows(1, TRing{std::vector<double>(static_cast<std::size_t>(length_), 0.0), 0, 0, {}});
         rows_.swap(rows);
         visible_.assign(1, true);
     }
 
     // The oldest value drops out; value becomes the newest.
-    void Push(int channel, int value)
+    void Push(int channel, double value)
     {
         TRing &ring = rows_[channel];
         ring.Values[static_cast<std::size_t>(ring.Oldest)] = value;
         if (++ring.Oldest == length_)
             ring.Oldest = 0;
         ring.Received = std::min(ring.Received + 1, length_);
+        ring.Extents.Written(length_);
+    }
+
+    // The least and greatest finite values of `count` values from `back`
+    // back toward the older ones (NaN and infinities left out). Looked up in
+    // a summary of the row, so a range of a million values costs about as
+    // much as a range of a hundred.
+    TExtent Extent(int channel, int back, int count) const
+    {
+        const TRing &ring = rows_[channel];
+        count = std::min(count, length_ - back);
+        if (count <= 0)
+            return {};
+        ring.Extents.Update(ring.Values, ring.Oldest);
+        // Positions in the ring of the newest and the oldest value asked for.
+        long long last = ring.Oldest - 1 - back;
+        if (last < 0)
+            last += length_;
+        const long long first = last - count + 1;
+        if (first >= 0)
+            return ring.Extents.Of(ring.Values, first, last + 1);
+        TExtent extent = ring.Extents.Of(ring.Values, 0, last + 1);
+        extent.Add(ring.Extents.Of(ring.Values, first + length_, length_));
+        return extent;
     }
 
 private:
     struct TRing {
-        std::vector<int> Values;
+        std::vector<double> Values;
         int Oldest = 0;    // where slot 1 lies in Values
         int Received = 0;  // newest slots that hold received values
+        TExtentTree Extents;
     };
-    int Back(const TRing &ring, int back) const
+    double Back(const TRing &ring, int back) const
     {
         int at = ring.Oldest - 1 - back;  // the newest lies just before the oldest
         if (at < 0)

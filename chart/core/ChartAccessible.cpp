@@ -113,21 +113,22 @@ QAccessibleInterface *TChannelAccessible::parent() const
 }
 
 // "Track Bar 1: 57" (the caption, else "Channel N" counted from 1, and the
-// newest value); the value alone as the value.
+// newest value as the CSV writes it, or "no value"); the value alone as the
+// value.
 QString TChannelAccessible::text(QAccessible::Text t) const
 {
     if (!isValid())
         return QString();
-    const int newest = chart_->History().Back(channel_, 0);
+    const QString newest = TCustomKymoline::ValueString(chart_->History().Back(channel_, 0));
     if (t == QAccessible::Value)
-        return QString::number(newest);
+        return newest;
     if (t != QAccessible::Name)
         return QString();
     const TMenuItem *item = chart_->ChannelItem(channel_);
     QString caption = item ? item->Caption() : QString();
     if (caption.isEmpty())
         caption = QStringLiteral("Channel %1").arg(channel_ + 1);
-    return caption + QStringLiteral(": ") + QString::number(newest);
+    return caption + QStringLiteral(": ") + newest;
 }
 
 QRect TChannelAccessible::rect() const

@@ -1,5 +1,6 @@
 // Saving what a chart has plotted: its values as CSV, its picture as PNG.
 #include "CustomKymoline.h"
+#include "ValueText.h"
 
 #include <kymoline/ErrorDisplay.h>
 
@@ -117,8 +118,10 @@ try {
             for (int channel = 0; channel < channels; ++channel) {
                 if (channel > 0)
                     text += ',';
-                if (history_.SlotReceived(channel, slot))
-                    text += QByteArray::number(history_.Slot(channel, slot));
+                if (history_.SlotReceived(channel, slot)) {
+                    char value[ValueTextSize];
+                    text.append(value, FormatValue(history_.Slot(channel, slot), value));
+                }
             }
             text += "\r\n";
         }

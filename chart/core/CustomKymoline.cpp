@@ -2,6 +2,8 @@
 
 #include "ChannelPalette.h"
 #include "ChartAccessible.h"
+#include "ScaleFit.h"
+#include "ValueText.h"
 
 #include <kymoline/ErrorDisplay.h>
 
@@ -10,11 +12,18 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWheelEvent>
+#include <cmath>
 #include <exception>
 
 namespace Kymoline {
 
 namespace {
+
+// The row after y, for a line that ends with y's pixel (a saturated row stays).
+int Below(int y)
+{
+    return y == INT_MAX ? y : y + 1;
+}
 
 // Tells assistive technology (a screen reader) what changed: a channel that
 // appeared or was hidden or shown. Values are read on demand: a chart that
@@ -130,29 +139,184 @@ void TCustomKymoline::MetaSetHistoryLength(int length)
 
 void TCustomKymoline::AddPoint(int Index, int Value, const QString &Caption)
 {
-    if (Value > max_ || Value < min_)
-        throw ERangeError(QStringLiteral("Point value out of range (%1)").arg(Value));
-    if (Index < 0 || Index > history_.LastChannel() + 1)
+    AddPoint(Index, static_cast<double>(Value), Caption);  // exact: a double holds every int
+}
+
+void TCustomKymoline::AddPoint(int Index, double Value, const QString &Caption)
+{
+    const bool outside = Value > max_ || Value < min_;
+    if (outside && rangePolicy_ == TRangePolicy::Raise)
+        throw ERangeError(QStringLiteral("Point value out of range (%1)").arg(ValueString(Value)));
+    if (Index < 0 || Index > history_.LastChannel() + 1 || Index >= MaxChannels)
         throw ERangeError(QStringLiteral("Channel index out of range (%1)").arg(Index));
 
     const TScrollNotice notice(this);
-    const bool newChannel = Index > history_.LastChannel();
-    if (newChannel)
+    Store(Index, Value, &Caption);
+    PointAdded();
+}
+
+// Channels are made in order; channel 0 exists before its first point, so
+// its item (and any item a new channel still lacks) is made with the first
+// value: item i always belongs to channel i.
+void TCustomKymoline::NewChannelsUpTo(int index)
+{
+    while (history_.LastChannel() < index) {
         history_.AddChannel();
-    // Channel 0 exists before its first point, so its item (and any item a
-    // new channel still lacks) is made here; item i always belongs to channel i.
-    while (int(channelItems_.size()) < Index + 1)
+        AnnounceChannel(this, history_.LastChannel(), QAccessible::ObjectCreated);
+    }
+    while (int(channelItems_.size()) < index + 1)
         AddChannelItem();
-    channelItems_[Index]->setCaption(Caption);
-    history_.Push(Index, Value);
+}
+
+void TCustomKymoline::Store(int index, double value, const QString *caption)
+{
+    NewChannelsUpTo(index);
+    if (caption)
+        channelItems_[index]->setCaption(*caption);
+    history_.Push(index, value);
+    if ((value > max_ || value < min_) && rangePolicy_ != TRangePolicy::Fit)
+        ++outOfRange_;
     // Paused, the window keeps back by the points each channel receives.
-    if (pause_.On && Index < pause_.Channels && ++pause_.Points[Index] > pause_.MostPoints) {
-        pause_.MostPoints = pause_.Points[Index];
+    if (pause_.On && index < pause_.Channels && ++pause_.Points[index] > pause_.MostPoints) {
+        pause_.MostPoints = pause_.Points[index];
         scrollBack_ = std::min(scrollBack_ + 1, MaxScrollBack());
     }
-    if (newChannel)
-        AnnounceChannel(this, Index, QAccessible::ObjectCreated);
-    PointAdded();
+}
+
+std::shared_ptr<TKymolineFeed> TCustomKymoline::OpenFeed(std::size_t capacity)
+{
+    auto feed = std::make_shared<TKymolineFeed>(capacity);
+    feeds_.push_back(feed);
+    if (!feedTimer_) {
+        feedTimer_ = new QTimer(this);
+        feedTimer_->setTimerType(Qt::PreciseTimer);
+        connect(feedTimer_, &QTimer::timeout, this, Guarded([this] { TakeFeeds(); }));
+    }
+    if (!feedTimer_->isActive())
+        feedTimer_->start(1000 / frameRate_);
+    return feed;
+}
+
+// Once a frame: everything the feeds hold, then one repaint. A feed nobody
+// else holds any more is emptied and let go.
+void TCustomKymoline::TakeFeeds()
+{
+    const TScrollNotice notice(this);
+    std::size_t taken = 0;
+    const auto take = [this](int channel, double value) { Store(channel, value, nullptr); };
+    const auto name = [this](int channel, const QString &caption) {
+        NewChannelsUpTo(channel);
+        channelItems_[channel]->setCaption(caption);
+    };
+    for (const std::shared_ptr<TKymolineFeed> &feed : feeds_)
+        taken += feed->Drain(take, name);
+    std::erase_if(feeds_, [](const std::shared_ptr<TKymolineFeed> &feed) { return feed.use_count() == 1; });
+    if (feeds_.empty())
+        feedTimer_->stop();
+    if (taken > 0)
+        FeedTaken();
+}
+
+TCustomKymoline::~TCustomKymoline()
+{
+    for (const std::shared_ptr<TKymolineFeed> &feed : feeds_)
+        feed->Close();
+}
+
+void TCustomKymoline::setFrameRate(int rate)
+{
+    if (rate < 1 || rate > MaxFrameRate)
+        throw ERangeError(QStringLiteral("Frame rate out of range (%1)").arg(rate));
+    if (rate == frameRate_)
+        return;
+    frameRate_ = rate;
+    if (feedTimer_ && feedTimer_->isActive())
+        feedTimer_->start(1000 / frameRate_);
+}
+
+void TCustomKymoline::MetaSetFrameRate(int rate)
+{
+    if (MetaInRange("FrameRate", rate, 1, MaxFrameRate))
+        setFrameRate(rate);
+}
+
+void TCustomKymoline::setSpan(int samples)
+{
+    if (samples < 0 || samples > MaxHistoryLength)
+        throw ERangeError(QStringLiteral("Span out of range (%1)").arg(samples));
+    if (samples == span_)
+        return;
+    const TScrollNotice notice(this);
+    span_ = samples;
+    pause_.Frozen = false;  // a paused picture of another width shows the history
+    pause_.Shown.clear();
+    scrollBack_ = std::min(scrollBack_, MaxScrollBack());
+    Invalidate();
+}
+
+void TCustomKymoline::MetaSetSpan(int samples)
+{
+    if (MetaInRange("Span", samples, 0, MaxHistoryLength))
+        setSpan(samples);
+}
+
+void TCustomKymoline::setRangePolicy(TRangePolicy policy)
+{
+    if (policy != TRangePolicy::Raise && policy != TRangePolicy::Clip && policy != TRangePolicy::Fit) {
+        qWarning("%s: RangePolicy %d refused, not a policy; unchanged", metaObject()->className(), int(policy));
+        return;
+    }
+    if (policy == rangePolicy_)
+        return;
+    rangePolicy_ = policy;
+    Invalidate();
+}
+
+QString TCustomKymoline::ValueString(double value)
+{
+    char text[ValueTextSize];
+    const int length = FormatValue(value, text);
+    return length > 0 ? QString::fromLatin1(text, length) : QStringLiteral("no value");
+}
+
+int TCustomKymoline::WindowSamples() const
+{
+    return span_ > 0 ? std::min(span_, history_.Length()) : TickWindowSamples();
+}
+
+// Under Raise a stored value lies within Min..Max unless the range changed
+// since (drawn off the scale, as it always was) or it came through a feed;
+// once one has come that way, values are drawn on the edge they lie beyond.
+bool TCustomKymoline::ClampsValues() const
+{
+    return rangePolicy_ != TRangePolicy::Raise || outOfRange_ > 0;
+}
+
+std::pair<double, double> TCustomKymoline::ViewRange() const
+{
+    if (rangePolicy_ != TRangePolicy::Fit)
+        return {min_, max_};
+    TExtent extent;
+    for (int i = 0; i < history_.ChannelCount(); ++i) {
+        if (!ChannelDrawn(i))
+            continue;
+        if (pause_.Frozen) {
+            for (double value : pause_.Shown[std::size_t(i)])
+                extent.Add(value);
+            continue;
+        }
+        const int scroll = ChannelScroll(i);
+        extent.Add(history_.Extent(i, scroll, std::min(WindowSamples(), history_.Received(i) - scroll)));
+    }
+    if (extent.Empty())
+        return {min_, max_};
+    return FitRange(extent.Least, extent.Greatest);
+}
+
+std::shared_ptr<const TRowScale> TCustomKymoline::ScaleRows(int span, int first) const
+{
+    const auto [low, high] = ViewRange();
+    return rowScales_.Get(span, low, high, first, ClampsValues());
 }
 
 TMenuItem *TCustomKymoline::ChannelItem(int index) const
@@ -190,7 +354,8 @@ TColor TCustomKymoline::ChannelColor(int index) const
 
 // The colour comes first: a program's colour handler may change anything
 // (the history length, the channels, the pause), so what a trace reads is
-// worked out after it.
+// worked out after it. NaN breaks the trace; a value alone between gaps is
+// a dot.
 void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const
 {
     for (int i = 0; i < history_.ChannelCount(); ++i) {
@@ -202,14 +367,80 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
         canvas.Pen = {color, 1};
         // The value k back from the window's newest: frozen, as the pause found it.
         const int scroll = ChannelScroll(i);
-        const std::vector<int> *shown = pause_.Frozen ? &pause_.Shown[std::size_t(i)] : nullptr;
+        const std::vector<double> *shown = pause_.Frozen ? &pause_.Shown[std::size_t(i)] : nullptr;
         const auto value = [&](int k) { return shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k); };
-        const int count = std::min(int(columns.size()), shown ? int(shown->size()) : history_.Length() - scroll);
-        if (count <= 0)
+        const int count = std::min(int(columns.size()), shown ? int(shown->size()) : DrawnSamples(i) - scroll);
+        bool joined = false;  // the pen stands at the previous value
+        for (int k = 0; k < count; ++k) {
+            const double v = value(k);
+            if (std::isnan(v)) {
+                joined = false;
+                continue;
+            }
+            const int x = columns[std::size_t(k)], y = scale.Row(v);
+            const bool alone = !joined && (k + 1 >= count || std::isnan(value(k + 1)));
+            if (joined) {
+                canvas.LineTo(x, y);
+            } else if (alone) {
+                canvas.MoveTo(x, y);
+                canvas.LineTo(x + 1, y);
+            }
+            canvas.MoveTo(x, y);
+            joined = true;
+        }
+    }
+}
+
+// Column c of width w holds the window's samples j (0 the oldest, n - 1 the
+// newest) with Trunc(j (w - 1) / (n - 1)) = c: the oldest on the left edge,
+// the newest on the right one. A column is drawn as a line from the last
+// value of the column before to its first value, then from its greatest
+// value down to its least; NaN at either side breaks the join, and a
+// column with no value at all is a gap.
+void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) const
+{
+    const long long w = width(), n = WindowSamples();
+    if (w <= 0 || n <= 0)
+        return;
+    const auto column = [&](long long j) { return n > 1 ? j * (w - 1) / (n - 1) : w - 1; };
+    const auto firstOf = [&](long long c) { return n > 1 ? (c * (n - 1) + w - 2) / (w - 1) : 0; };  // ceil
+    for (int i = 0; i < history_.ChannelCount(); ++i) {
+        if (!ChannelDrawn(i))
             continue;
-        canvas.MoveTo(columns[0], scale.Row(value(0)));
-        for (int k = 1; k < count; ++k)
-            canvas.LineTo(columns[std::size_t(k)], scale.Row(value(k)));
+        const TColor color = ChannelColor(i);
+        if (i >= history_.ChannelCount() || !ChannelDrawn(i))
+            continue;
+        canvas.Pen = {color, 1};
+        const long long scroll = ChannelScroll(i);
+        const auto back = [&](long long j) { return int(scroll + n - 1 - j); };
+        // Samples older than the history holds (or, but under Raise, than the
+        // channel received) are not drawn.
+        const long long held = DrawnSamples(i) - scroll;
+        bool joined = false;
+        for (long long j = std::max(0LL, n - held); j < n;) {
+            const long long c = column(j);
+            const long long end = std::min(n, std::max(j + 1, firstOf(c + 1)));
+            const double first = history_.Back(i, back(j)), last = history_.Back(i, back(end - 1));
+            const TExtent extent = end - j > 2 ? history_.Extent(i, back(end - 1), int(end - j)) : TExtent{};
+            TExtent all = extent;
+            all.Add(first);
+            all.Add(last);
+            const int x = int(c);
+            if (joined && !std::isnan(first))
+                canvas.LineTo(x, scale.Row(first));
+            if (!all.Empty()) {
+                canvas.MoveTo(x, scale.Row(all.Greatest));
+                canvas.LineTo(x, Below(scale.Row(all.Least)));
+            } else if (!std::isnan(first) || !std::isnan(last)) {  // infinities only
+                const int y = scale.Row(std::isnan(first) ? last : first);
+                canvas.MoveTo(x, y);
+                canvas.LineTo(x, Below(y));
+            }
+            joined = !std::isnan(last);
+            if (joined)
+                canvas.MoveTo(x, scale.Row(last));
+            j = end;
+        }
     }
 }
 
@@ -255,6 +486,13 @@ int TCustomKymoline::MaxScrollBack() const
     return std::max(0, ReceivedSpan() - std::max(1, WindowSamples()));
 }
 
+// Under Raise the zeros a row starts with are drawn as values; under the
+// other policies a trace starts with the first value received.
+int TCustomKymoline::DrawnSamples(int index) const
+{
+    return rangePolicy_ == TRangePolicy::Raise ? history_.Length() : history_.Received(index);
+}
+
 int TCustomKymoline::ReceivedSpan() const
 {
     int received = 0;
@@ -276,16 +514,21 @@ void TCustomKymoline::setHistoryLength(int length)
 }
 
 // The picture of the moment stays: the channels it holds, and the values
-// each of them shows, as far back as any window reaches (HTickCount + 1).
+// each of them shows, as far back as a tick grid's window reaches
+// (HTickCount + 1). A Span's window (up to a million samples) is drawn from
+// the history, and stands still as long as the history holds it.
 void TCustomKymoline::BeginPause()
 {
     const int channels = history_.ChannelCount();
-    pause_ = {true, channels, std::vector<int>(std::size_t(channels), 0), 0, true, {}};
+    const bool frozen = span_ == 0;
+    pause_ = {true, channels, std::vector<int>(std::size_t(channels), 0), 0, frozen, {}};
+    if (!frozen)
+        return;
     pause_.Shown.resize(std::size_t(channels));
     for (int i = 0; i < channels; ++i) {
         const int scroll = ChannelScroll(i);
-        const int count = std::max(0, std::min(256, history_.Length() - scroll));
-        std::vector<int> &shown = pause_.Shown[std::size_t(i)];
+        const int count = std::max(0, std::min(256, DrawnSamples(i) - scroll));
+        std::vector<double> &shown = pause_.Shown[std::size_t(i)];
         shown.resize(std::size_t(count));
         for (int k = 0; k < count; ++k)
             shown[std::size_t(k)] = history_.Back(i, scroll + k);
@@ -340,6 +583,7 @@ void TCustomKymoline::ClearChannels()
     const bool paused = pause_.On;
     pause_ = {};
     scrollBack_ = 0;
+    outOfRange_ = 0;
     if (paused)
         BeginPause();
     if (QAccessible::isActive()) {

@@ -3,13 +3,16 @@
 #include <kymoline/Export.h>
 #include <kymoline/ChannelHistory.h>
 #include <kymoline/GraphicControl.h>
+#include <kymoline/KymolineFeed.h>
 #include <kymoline/PopupMenu.h>
 #include <kymoline/RangeError.h>
 #include <kymoline/private/RowScale.h>
 
 #include <QColor>
 #include <QPointer>
+#include <QTimer>
 #include <QtGlobal>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -36,9 +39,21 @@ class KYMOLINE_EXPORT TCustomKymoline : public TGraphicControl {
     Q_PROPERTY(bool Paused READ Paused WRITE setPaused NOTIFY pausedChanged)
     Q_PROPERTY(int ScrollBack READ ScrollBack WRITE setScrollBack NOTIFY scrollBackChanged)
     Q_PROPERTY(bool DataCommands READ DataCommands WRITE setDataCommands)
+    Q_PROPERTY(int Span READ Span WRITE MetaSetSpan)
+    Q_PROPERTY(TRangePolicy RangePolicy READ RangePolicy WRITE setRangePolicy)
+    Q_PROPERTY(int FrameRate READ FrameRate WRITE MetaSetFrameRate)
 
 public:
     static constexpr int MaxHistoryLength = 1000000;
+    static constexpr int MaxChannels = TKymolineFeed::MaxChannels;
+    static constexpr int MaxFrameRate = 1000;
+
+    // What a value outside Min..Max does. Raise: AddPoint raises ERangeError
+    // and stores nothing. Clip: it is stored, and drawn on the edge it lies
+    // beyond. Fit: it is stored, and the scale follows the values in view
+    // (Min and Max keep what the program set, for the next Raise or Clip).
+    enum class TRangePolicy : int { Raise, Clip, Fit };
+    Q_ENUM(TRangePolicy)
 
     TColor ColorBackground() const { return colorBackground_; }
     void setColorBackground(TColor color) { WriteDrawingProperty(colorBackground_, color); }  // clBlack
@@ -84,8 +99,9 @@ public:
 
     // The history as CSV (RFC 4180, UTF-8): a field per channel with its
     // caption (an empty one as ""), then one line per slot from the oldest to
-    // the newest, a decimal value per channel; a slot a channel never
-    // received is an empty field, and a slot no channel received has no line.
+    // the newest, a value per channel as text that reads back as the same
+    // double (an integer as an integer); a slot a channel never received, or
+    // NaN, is an empty field, and a slot no channel received has no line.
     // A regular file is written whole or not at all (a temporary file takes
     // its name when complete); any other file that exists (a device, a FIFO)
     // is written straight into and stays what it is. Returns false on
@@ -105,6 +121,40 @@ public:
     // returns: an error a program's handler raises while it paints (the full
     // edition's OnColorQuery) comes out here too, with the point stored.
     void AddPoint(int Index, int Value, const QString &Caption);
+    // The same for a real value, which comes back exactly as it went in (the
+    // CSV, the accessible text). NaN stands for no value: the trace breaks
+    // there. Index may be up to MaxChannels - 1.
+    void AddPoint(int Index, double Value, const QString &Caption);
+
+    // A way in for another thread: see TKymolineFeed. The chart takes what
+    // its feeds hold FrameRate times a second, and repaints once for all of
+    // it; a value never raises there: outside Min..Max under Raise it is
+    // stored, drawn on the edge and counted by OutOfRange(). Call on the
+    // chart's thread; the feed may then go to any thread.
+    std::shared_ptr<TKymolineFeed> OpenFeed(std::size_t capacity = TKymolineFeed::DefaultCapacity);
+    // Frames a second in which the feeds are emptied (60 by default, 1 to
+    // MaxFrameRate; other values raise ERangeError and change nothing).
+    int FrameRate() const { return frameRate_; }
+    void setFrameRate(int rate);
+    // Values stored outside Min..Max (under Raise through a feed, under Clip
+    // from anywhere) since construction or Clear().
+    quint64 OutOfRange() const { return outOfRange_; }
+
+    // How many samples lie across the width (0 by default: the HTickCount
+    // samples of the tick grid), up to MaxHistoryLength; the chart draws at
+    // most HistoryLength. Where a pixel column holds more than one sample,
+    // the trace draws the column from the least to the greatest of them, so
+    // that a single spike stays in sight. Negative spans raise ERangeError.
+    int Span() const { return span_; }
+    void setSpan(int samples);
+    TRangePolicy RangePolicy() const { return rangePolicy_; }  // Raise
+    void setRangePolicy(TRangePolicy policy);
+    // The values at the top and bottom of the picture: Max and Min, or under
+    // Fit the round limits around the values in view.
+    std::pair<double, double> ViewRange() const;
+    // A value as the chart writes it: what reads back as the same double, or
+    // "no value" for NaN.
+    static QString ValueString(double value);
 
     // Every channel back to its state after construction: one channel of
     // zeros, visible, no menu items; the history length and the look stay. A
@@ -114,6 +164,8 @@ public:
     // not a channel's changes nothing. An error a program's handler raises
     // while the chart draws the change is shown through the error display.
     Q_INVOKABLE void SetChannelVisible(int index, bool visible);
+
+    ~TCustomKymoline() override;
 
     QSize sizeHint() const override { return {300, 150}; }
     QSize minimumSizeHint() const override { return {60, 40}; }
@@ -153,24 +205,28 @@ protected:
     // points back from the newest one in the channel's window lies at
     // columns[k], for every k the span holds and the history reaches.
     void DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const;
-    // How many values a trace joins when the history holds enough (the window).
-    virtual int WindowSamples() const = 0;
+    // How many values a trace joins when the history holds enough (the
+    // window): Span's, or the tick grid's.
+    int WindowSamples() const;
+    virtual int TickWindowSamples() const = 0;
+    // Draws every visible channel's trace across width pixels at Span
+    // samples, a column at a time (see Span).
+    void DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) const;
     // While scrolled back: where the window lies in the history, as a bar
     // ScrollBarHeight pixels high along the bottom edge.
     static constexpr int ScrollBarHeight = 3;
     void DrawScrollPosition(TCanvas &canvas) const;
     // Max on row first, Min on row first + span, on the current scale; kept
     // between pictures while height and range stay.
-    std::shared_ptr<const TRowScale> ScaleRows(int span, int first) const
-    {
-        return rowScales_.Get(span, min_, max_, first);
-    }
+    std::shared_ptr<const TRowScale> ScaleRows(int span, int first) const;
     // What the edition shows after a stored point, a written colour or grid
     // count (changed or not), a written tick count and a toggled channel.
     virtual void PointAdded() = 0;
     virtual void GridPropertyWritten(bool changed) = 0;
     virtual void TickCountWritten(bool changed) = 0;
     virtual void ChannelToggled() = 0;
+    // What the edition shows after a frame's values from the feeds.
+    virtual void FeedTaken() { Invalidate(); }
 
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -187,9 +243,19 @@ private:
     void MetaSetHGridCount(int count);
     void MetaSetHTickCount(int count);
     void MetaSetHistoryLength(int length);
+    void MetaSetSpan(int samples);
+    void MetaSetFrameRate(int rate);
+    // Stores value as channel index's newest (the channels up to it made as
+    // needed), as a point does; Added() ends a round of them.
+    void Store(int index, double value, const QString *caption);
+    void NewChannelsUpTo(int index);
+    void TakeFeeds();
+    // Received values are drawn on the edge of the scale.
+    bool ClampsValues() const;
     bool MetaInRange(const char *property, long long value, long long lowest, long long highest) const;
 
-    int ReceivedSpan() const;  // the most values any channel received, up to the history's length
+    int ReceivedSpan() const;
+    int DrawnSamples(int index) const;  // of the history, from the newest  // the most values any channel received, up to the history's length
     void ClearChannels();
     void AddChannelItem();
     // Emits scrollBackChanged, once, when the call that may move the window
@@ -225,6 +291,12 @@ private:
     std::vector<TMenuItem *> channelItems_;  // item i belongs to channel i; owned by the chart
     mutable TRowScaleCache rowScales_;
     int scrollBack_ = 0;
+    int span_ = 0;
+    TRangePolicy rangePolicy_ = TRangePolicy::Raise;
+    quint64 outOfRange_ = 0;
+    int frameRate_ = 60;
+    std::vector<std::shared_ptr<TKymolineFeed>> feeds_;
+    QTimer *feedTimer_ = nullptr;  // made with the first feed
     struct TPause {
         bool On = false;
         int Channels = 0;         // the channels in the picture when it began
@@ -234,7 +306,7 @@ private:
         // values it showed when the pause began (newest first per channel),
         // which the history may have dropped since.
         bool Frozen = false;
-        std::vector<std::vector<int>> Shown;
+        std::vector<std::vector<double>> Shown;
     } pause_;
     int wheelRest_ = 0;  // wheel movement short of a whole step
     bool dataCommands_ = false;

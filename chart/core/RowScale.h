@@ -2,7 +2,9 @@
 
 #include <kymoline/private/Numerics.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -10,53 +12,62 @@ namespace Kymoline {
 
 // Value -> pixel row: Max on row First, Min on row First + Span, each row
 // computed in extended precision. Built once per picture: the division is
-// not repeated for every point, and on a scale of up to TableLimit values the
-// rows of the whole scale are worked out once and looked up (a float-to-int
-// conversion costs more than the rest of a trace point). With Max = Min every
-// value lies on the bottom row.
+// not repeated for every point, and on a scale of whole numbers of up to
+// TableLimit values the rows of the whole scale are worked out once and
+// looked up (a float-to-int conversion costs more than the rest of a trace
+// point). With Max = Min every value lies on the bottom row. A clamping scale
+// draws a value beyond Min or Max on that edge; otherwise it lies off the
+// scale, where the canvas cuts it off.
 class TRowScale {
 public:
     static constexpr long long TableLimit = 1024;
 
-    TRowScale(int span, int min, int max, int first) : span_(span), min_(min), max_(max), first_(first)
+    TRowScale(int span, long double min, long double max, int first, bool clamp = false)
+        : span_(span), min_(min), max_(max), first_(first), clamp_(clamp)
     {
         if (!Flat())
-            step_ = static_cast<long double>(span_) / (static_cast<long long>(max_) - min_);
-        const long long values = static_cast<long long>(max_) - min_ + 1;
-        if (values > 0 && values <= TableLimit) {
+            step_ = static_cast<long double>(span_) / (max_ - min_);
+        const long double values = max_ - min_ + 1;
+        if (min_ == std::floor(min_) && max_ == std::floor(max_) && values > 0 && values <= TableLimit) {
             table_.resize(static_cast<std::size_t>(values));
-            for (long long i = 0; i < values; ++i)
-                table_[static_cast<std::size_t>(i)] = Compute(static_cast<int>(min_ + i));
+            for (std::size_t i = 0; i < table_.size(); ++i)
+                table_[i] = Compute(static_cast<double>(min_ + static_cast<long double>(i)));
         }
     }
 
-    int Row(int value) const
+    // value is not NaN.
+    int Row(double value) const
     {
-        const long long i = static_cast<long long>(value) - min_;
-        if (i >= 0 && i < static_cast<long long>(table_.size()))
+        if (clamp_)
+            value = static_cast<double>(std::clamp(static_cast<long double>(value), min_, max_));
+        const double i = value - static_cast<double>(min_);
+        if (i >= 0 && i < static_cast<double>(table_.size()) && i == std::floor(i))
             return table_[static_cast<std::size_t>(i)];
-        return Compute(value);  // off the scale (stored before Min or Max changed)
+        return Compute(value);  // not a whole number, or off the scale
     }
 
-    bool Fits(int span, int min, int max, int first) const
+    bool Fits(int span, long double min, long double max, int first, bool clamp) const
     {
-        return span_ == span && min_ == min && max_ == max && first_ == first;
+        return span_ == span && min_ == min && max_ == max && first_ == first && clamp_ == clamp;
     }
 
 private:
     bool Flat() const { return max_ == min_; }
 
-    int Compute(int value) const
+    int Compute(double value) const
     {
         long double r = span_;
         if (!Flat())
-            r = span_ - step_ * (static_cast<long long>(value) - min_);
+            r = span_ - step_ * (static_cast<long double>(value) - min_);
         const int row = TruncToInt(r);
         // A value far outside a narrowed scale saturates instead of wrapping.
         return first_ > 0 && row > INT_MAX - first_ ? INT_MAX : row + first_;
     }
 
-    int span_, min_, max_, first_;
+    int span_;
+    long double min_, max_;
+    int first_;
+    bool clamp_;
     long double step_ = 0;
     std::vector<int> table_;
 };
@@ -66,10 +77,10 @@ private:
 // handler it calls may change the range and ask for rows on the new scale.
 class TRowScaleCache {
 public:
-    std::shared_ptr<const TRowScale> Get(int span, int min, int max, int first)
+    std::shared_ptr<const TRowScale> Get(int span, long double min, long double max, int first, bool clamp)
     {
-        if (!scale_ || !scale_->Fits(span, min, max, first))
-            scale_ = std::make_shared<const TRowScale>(span, min, max, first);
+        if (!scale_ || !scale_->Fits(span, min, max, first, clamp))
+            scale_ = std::make_shared<const TRowScale>(span, min, max, first, clamp);
         return scale_;
     }
 

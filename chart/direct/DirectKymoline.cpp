@@ -53,6 +53,11 @@ void TDirectKymoline::DrawGrid()
 void TDirectKymoline::DrawTraces()
 {
     DrawGrid();
+    if (Span() > 0) {
+        DrawSpanTraces(Canvas(), *RowScale());
+        DrawScrollPosition(Canvas());
+        return;
+    }
     const int ticks = HTickCount();
     if (ticks == 0)
         return;

@@ -25,7 +25,7 @@ protected:
     void GridPropertyWritten(bool changed) override;
     void TickCountWritten(bool) override {}
     void ChannelToggled() override { Refresh(); }
-    int WindowSamples() const override { return HTickCount() + 1; }
+    int TickWindowSamples() const override { return HTickCount() + 1; }
 
 private:
     std::shared_ptr<const Kymoline::TRowScale> RowScale() const;

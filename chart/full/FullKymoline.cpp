@@ -148,6 +148,11 @@ void TFullKymoline::DrawGrid()
 void TFullKymoline::DrawTraces()
 {
     DrawGrid();
+    if (Span() > 0) {
+        DrawSpanTraces(buffer_.Canvas(), *RowScale());
+        DrawScrollPosition(buffer_.Canvas());
+        return;
+    }
     const int ticks = HTickCount();
     if (ticks == 0)
         return;

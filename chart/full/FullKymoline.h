@@ -56,7 +56,7 @@ protected:
     void GridPropertyWritten(bool changed) override;
     void TickCountWritten(bool changed) override { GridPropertyWritten(changed); }
     void ChannelToggled() override;
-    int WindowSamples() const override { return HTickCount(); }
+    int TickWindowSamples() const override { return HTickCount(); }
 
     void mouseMoveEvent(QMouseEvent *event) override;
 

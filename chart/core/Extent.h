@@ -1,0 +1,130 @@
+#pragma once
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace Kymoline {
+
+// The least and greatest of some values, leaving out NaN and infinities;
+// empty (Least > Greatest) when there is none.
+struct TExtent {
+    double Least = std::numeric_limits<double>::infinity();
+    double Greatest = -std::numeric_limits<double>::infinity();
+
+    bool Empty() const { return Least > Greatest; }
+    void Add(double value)
+    {
+        if (value - value != 0)  // NaN or an infinity
+            return;
+        Least = std::min(Least, value);
+        Greatest = std::max(Greatest, value);
+    }
+    void Add(const TExtent &other)
+    {
+        Least = std::min(Least, other.Least);
+        Greatest = std::max(Greatest, other.Greatest);
+    }
+};
+
+// The extents of a ring of values in blocks of 8, of 64, of 512 and so on,
+// so that the extent of any range costs a few dozen steps. Built the first
+// time it is asked, then brought up to date only where values were written
+// since: storing a value costs one count, whoever never asks pays nothing.
+class TExtentTree {
+public:
+    static constexpr long long Fan = 8;
+
+    // A value was written at the position after the previous one.
+    void Written(int length)
+    {
+        if (pending_ < length)
+            ++pending_;
+    }
+
+    // Brings the blocks up to date; next is the position the next value
+    // goes to (the last one written lies just before it).
+    void Update(const std::vector<double> &values, long long next) const
+    {
+        const long long n = static_cast<long long>(values.size());
+        if (levels_.empty() || Size(0) != (n + Fan - 1) / Fan || pending_ >= n) {
+            Build(values);
+        } else if (pending_ > 0) {
+            const long long from = next - pending_;
+            if (from >= 0) {
+                Rebuild(values, from, next);
+            } else {
+                Rebuild(values, from + n, n);
+                Rebuild(values, 0, next);
+            }
+        }
+        pending_ = 0;
+    }
+
+    // The extent of positions [from, to) (after Update).
+    TExtent Of(const std::vector<double> &values, long long from, long long to) const
+    {
+        TExtent extent;
+        int level = -1;  // -1: the values themselves
+        for (;;) {
+            const bool top = level + 1 >= int(levels_.size());
+            if (top || to - from < 2 * Fan) {
+                Scan(values, level, from, to, extent);
+                return extent;
+            }
+            const long long up = (from + Fan - 1) / Fan * Fan, down = to / Fan * Fan;
+            Scan(values, level, from, up, extent);
+            Scan(values, level, down, to, extent);
+            from = up / Fan;
+            to = down / Fan;
+            ++level;
+        }
+    }
+
+private:
+    long long Size(int level) const { return static_cast<long long>(levels_[std::size_t(level)].size()); }
+
+    void Scan(const std::vector<double> &values, int level, long long from, long long to, TExtent &extent) const
+    {
+        if (level < 0) {
+            for (long long i = from; i < to; ++i)
+                extent.Add(values[std::size_t(i)]);
+        } else {
+            const std::vector<TExtent> &blocks = levels_[std::size_t(level)];
+            for (long long i = from; i < to; ++i)
+                extent.Add(blocks[std::size_t(i)]);
+        }
+    }
+
+    void Build(const std::vector<double> &values) const
+    {
+        levels_.clear();
+        long long n = static_cast<long long>(values.size());
+        do {
+            n = (n + Fan - 1) / Fan;
+            levels_.emplace_back(std::size_t(n));
+        } while (n > Fan);
+        Rebuild(values, 0, static_cast<long long>(values.size()));
+    }
+
+    // Every block that holds one of positions [from, to), level by level.
+    void Rebuild(const std::vector<double> &values, long long from, long long to) const
+    {
+        long long below = static_cast<long long>(values.size());
+        for (int level = 0; level < int(levels_.size()) && from < to; ++level) {
+            from /= Fan;
+            to = (to - 1) / Fan + 1;
+            for (long long block = from; block < to; ++block) {
+                TExtent extent;
+                Scan(values, level - 1, block * Fan, std::min(block * Fan + Fan, below), extent);
+                levels_[std::size_t(level)][std::size_t(block)] = extent;
+            }
+            below = Size(level);
+        }
+    }
+
+    mutable std::vector<std::vector<TExtent>> levels_;
+    mutable long long pending_ = 0;  // values written since the last update
+};
+
+}  // namespace Kymoline

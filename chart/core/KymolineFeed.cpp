@@ -1,0 +1,48 @@
+#include "KymolineFeed.h"
+
+#include <bit>
+
+namespace Kymoline {
+
+TKymolineFeed::TKymolineFeed(std::size_t capacity)
+    : mask_(std::bit_ceil(std::max<std::size_t>(capacity, 2)) - 1),
+      values_(new double[mask_ + 1]),
+      channels_(new std::uint8_t[mask_ + 1])
+{
+}
+
+bool TKymolineFeed::PushRow(std::span<const double> values)
+{
+    if (values.empty())
+        return true;
+    if (values.size() > std::size_t(MaxChannels) || closed_.load(std::memory_order_relaxed))
+        return Drop(values.size());
+    const std::uint64_t head = head_.load(std::memory_order_relaxed);
+    if (!Room(head, values.size()))
+        return Drop(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values_[(head + i) & mask_] = values[i];
+        channels_[(head + i) & mask_] = std::uint8_t(i);
+    }
+    head_.store(head + values.size(), std::memory_order_release);
+    return true;
+}
+
+void TKymolineFeed::SetCaption(int channel, const QString &caption)
+{
+    if (channel < 0 || channel >= MaxChannels)
+        return;
+    const std::lock_guard lock(captionLock_);
+    captions_.emplace_back(channel, caption);
+    captionsPending_.store(true, std::memory_order_release);
+}
+
+quint64 TKymolineFeed::Dropped() const
+{
+    quint64 dropped = dropped_.load(std::memory_order_relaxed);
+    if (Closed())  // the chart takes nothing more: what the ring holds is lost
+        dropped += head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire);
+    return dropped;
+}
+
+}  // namespace Kymoline

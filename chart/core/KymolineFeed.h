@@ -1,0 +1,111 @@
+#pragma once
+
+#include <kymoline/Export.h>
+
+#include <QString>
+#include <QtGlobal>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Kymoline {
+
+// A way into a chart for one producer thread: values go into a bounded ring
+// that the chart's thread empties once a frame. A push never blocks and, once
+// the feed is open, never allocates; when the ring is full, or the chart is
+// gone, the value is counted as dropped and the push returns false, so
+// nothing is ever lost without a count. Several feeds may be open at once, a
+// thread each. A feed outlives its chart safely; dropping the last reference
+// closes it (the chart takes what it still holds first).
+class KYMOLINE_EXPORT TKymolineFeed {
+public:
+    static constexpr int MaxChannels = 64;
+    static constexpr std::size_t DefaultCapacity = std::size_t(1) << 20;  // values
+
+    // Made by the chart (OpenFeed); capacity is rounded up to a power of two.
+    explicit TKymolineFeed(std::size_t capacity = DefaultCapacity);
+    TKymolineFeed(const TKymolineFeed &) = delete;
+    TKymolineFeed &operator=(const TKymolineFeed &) = delete;
+
+    // Appends value to channel (0 to MaxChannels - 1; the chart adds the
+    // channels up to it). NaN stands for no value: a gap in the trace.
+    bool Push(int channel, double value)
+    {
+        if (channel < 0 || channel >= MaxChannels || closed_.load(std::memory_order_relaxed))
+            return Drop(1);
+        const std::uint64_t head = head_.load(std::memory_order_relaxed);
+        if (!Room(head, 1))
+            return Drop(1);
+        values_[head & mask_] = value;
+        channels_[head & mask_] = std::uint8_t(channel);
+        head_.store(head + 1, std::memory_order_release);
+        return true;
+    }
+    // Value i to channel i, all of them or (ring full, more than MaxChannels
+    // values) none; an empty row does nothing.
+    bool PushRow(std::span<const double> values);
+    // Names a channel (its menu item, the CSV's header), from any thread.
+    void SetCaption(int channel, const QString &caption);
+    // Values refused: a full ring, a channel out of range, a closed feed;
+    // after the chart has gone also what it had not taken yet.
+    quint64 Dropped() const;
+    std::size_t Capacity() const { return mask_ + 1; }
+
+    // The chart's side, on its thread.
+    // Hands every value pushed so far to take(channel, value), in order, after
+    // the captions set so far to caption(channel, text).
+    template <class Take, class Caption> std::size_t Drain(Take &&take, Caption &&caption)
+    {
+        if (captionsPending_.exchange(false, std::memory_order_acquire)) {
+            std::vector<std::pair<int, QString>> captions;
+            {
+                const std::lock_guard lock(captionLock_);
+                captions.swap(captions_);
+            }
+            for (const auto &[channel, text] : captions)
+                caption(channel, text);
+        }
+        const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
+        const std::uint64_t head = head_.load(std::memory_order_acquire);
+        for (std::uint64_t i = tail; i != head; ++i)
+            take(int(channels_[i & mask_]), values_[i & mask_]);
+        tail_.store(head, std::memory_order_release);
+        return std::size_t(head - tail);
+    }
+    // The chart has gone: what the ring holds is dropped, and so is any push.
+    void Close() { closed_.store(true, std::memory_order_release); }
+    bool Closed() const { return closed_.load(std::memory_order_acquire); }
+
+private:
+    bool Room(std::uint64_t head, std::uint64_t count)
+    {
+        if (head - cachedTail_ + count <= Capacity())
+            return true;
+        cachedTail_ = tail_.load(std::memory_order_acquire);
+        return head - cachedTail_ + count <= Capacity();
+    }
+    bool Drop(quint64 count)
+    {
+        dropped_.fetch_add(count, std::memory_order_relaxed);
+        return false;
+    }
+
+    std::size_t mask_;
+    std::unique_ptr<double[]> values_;
+    std::unique_ptr<std::uint8_t[]> channels_;
+    // The producer's and the chart's counters on lines of their own.
+    alignas(64) std::atomic<std::uint64_t> head_{0};
+    std::uint64_t cachedTail_ = 0;  // the producer's last look at tail_
+    alignas(64) std::atomic<std::uint64_t> tail_{0};
+    alignas(64) std::atomic<quint64> dropped_{0};
+    std::atomic<bool> closed_{false};
+    std::atomic<bool> captionsPending_{false};
+    std::mutex captionLock_;
+    std::vector<std::pair<int, QString>> captions_;
+};
+
+}  // namespace Kymoline
