@@ -16,6 +16,17 @@ build="$KYMOLINE_ROOT/build-test"
 kymoline_setup "$build" "$test_packages" Release -DKYMOLINE_BUILD_TESTS=ON
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
 
+# The library and its feed tests again under ThreadSanitizer: producers on
+# other threads, a chart deleted while they push, feeds closed and reopened.
+echo "== The feed tests under ThreadSanitizer"
+threaded="$KYMOLINE_ROOT/build-tsan"
+CC=clang CXX=clang++ cmake -S "$KYMOLINE_ROOT" -B "$threaded" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKYMOLINE_BUILD_TESTS=ON -DKYMOLINE_TSAN=ON >/dev/null
+cmake --build "$threaded" --target tst_feed tst_realvalues tst_history
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$KYMOLINE_ROOT/tests/tsan.supp"
+(cd "$threaded" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '^(tst_feed|tst_realvalues|tst_history)$')
+unset TSAN_OPTIONS
+
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # built with clang so that the fuzz targets run too. Any report stops the test.
 echo "== The tests again under AddressSanitizer and UndefinedBehaviorSanitizer"

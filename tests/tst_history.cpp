@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTest>
 #include <new>
+#include <cmath>
 #include <numeric>
+#include <random>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +103,53 @@ private slots:
         QVERIFY(history.Visible(0) && !history.Visible(1));
     }
 
+    // The extent of any range, from the row's summary, is what a scan of the
+    // range finds: NaN and infinities left out, across the ring's wrap, and
+    // again after more values have been written since the last question.
+    void extentsMatchAScan_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("pushed");
+        QTest::newRow("one block") << 8 << 5;
+        QTest::newRow("odd length, wrapped") << 1001 << 2500;
+        QTest::newRow("a few levels") << 40000 << 40000;
+        QTest::newRow("a million, wrapped") << 1000000 << 1300000;
+    }
+    void extentsMatchAScan()
+    {
+        QFETCH(int, length);
+        QFETCH(int, pushed);
+        TChannelHistory history;
+        history.SetLength(length);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> value(-1000, 1000);
+        const auto push = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                const unsigned kind = random() % 50;
+                history.Push(0, kind == 0 ? std::nan("") : kind == 1 ? INFINITY : kind == 2 ? -INFINITY : value(random));
+            }
+        };
+        const auto check = [&] {
+            std::uniform_int_distribution<int> back(0, length - 1);
+            for (int q = 0; q < 200; ++q) {
+                const int from = back(random);
+                const int count = q % 4 == 0 ? length - from : 1 + int(random() % unsigned(length - from));
+                TExtent scanned;
+                for (int k = from; k < from + count; ++k)
+                    scanned.Add(history.Back(0, k));
+                const TExtent looked = history.Extent(0, from, count);
+                QCOMPARE(looked.Least, scanned.Least);
+                QCOMPARE(looked.Greatest, scanned.Greatest);
+            }
+        };
+        push(pushed);
+        check();
+        push(length / 3 + 1);  // the summary is brought up to date where it changed
+        check();
+        push(7);
+        check();
+    }
+
     // A length the memory cannot hold for every channel changes nothing: not
     // the length, not a value of the channels whose rows could be made.
     void lengthChangeIsWholeOrNothing()
@@ -118,7 +167,7 @@ private slots:
         for (int channel = 0; channel < 8; ++channel)
             for (int v = 1; v <= 100; ++v)
                 history.Push(channel, channel * 1000 + v);
-        // Room for about three new rows of 4 MB, not for eight.
+        // Room for about one new row of 8 MB, not for eight.
         QFile statm(QStringLiteral("/proc/self/statm"));
         QVERIFY(statm.open(QIODevice::ReadOnly));
         const long long pages = statm.readAll().split(' ').first().toLongLong();

@@ -1,6 +1,6 @@
 // A longer history, a pause that keeps recording, scroll-back and the data
 // commands of the channel menu, in both editions, on real pictures.
-#include "Editions.h"
+#include "EditionWindow.h"
 
 #include <QAction>
 #include <QScreen>
@@ -14,48 +14,7 @@ using namespace Kymoline;
 
 namespace {
 
-// A shown window with a chart of 500 x 241 (full) or 400 x 181 (direct), grid
-// 10, ticks 50, scale 0..200.
-struct TWindow {
-    const TEdition &Edition;
-    std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
-    TCustomKymoline *Chart = nullptr;
-
-    explicit TWindow(const TEdition &edition) : Edition(edition)
-    {
-        const QSize size = IsFull(edition) ? QSize(500, 241) : QSize(400, 181);
-        Window->resize(size);
-        Chart = edition.Make(Window.get());
-        Chart->setAlign(TGraphicControl::alCustom);
-        Chart->setGeometry(QRect(QPoint(0, 0), size));
-        Chart->setHGridCount(10);
-        Chart->setHTickCount(50);
-        Chart->setMin(0);
-        Chart->setMax(200);
-        Window->show();
-        if (!QTest::qWaitForWindowExposed(Window.get()))
-            qFatal("window not exposed");
-        Window->setFocus();  // no focus frame in the pictures
-    }
-    // What the screen shows once the chart has painted what it was asked to.
-    QImage Screen() const
-    {
-        QCoreApplication::processEvents();
-        return Window->screen()->grabWindow(Window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    int Row(int value) const { return Edition.ValueToY(Chart, value); }
-    // Where the newest value's vertex lies, inside the picture.
-    int NewestColumn() const { return Chart->width() - 1; }
-    // The rows of the newest value's column that hold the trace colour of channel 0.
-    QList<int> NewestRows(const QImage &picture) const
-    {
-        QList<int> rows;
-        for (int y = 0; y < picture.height(); ++y)
-            if (picture.pixel(NewestColumn(), y) == qRgb(0xFF, 0, 0))
-                rows << y;
-        return rows;
-    }
-};
+using TWindow = TEditionWindow;
 
 }  // namespace
 

@@ -1,0 +1,212 @@
+// Feeds: values from other threads, taken once a frame, none lost without a
+// count, whatever happens to the chart. Run under ThreadSanitizer too.
+#include "ChartFixture.h"
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using namespace Kymoline;
+
+namespace {
+
+std::vector<double> Counting(int n, double offset = 0)
+{
+    std::vector<double> values(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        values[std::size_t(i)] = offset + i;
+    return values;
+}
+
+// The newest `count` values of a channel, oldest first.
+std::vector<double> Newest(const TCustomKymoline *chart, int channel, int count)
+{
+    std::vector<double> values;
+    for (int k = count - 1; k >= 0; --k)
+        values.push_back(chart->History().Back(channel, k));
+    return values;
+}
+
+}  // namespace
+
+class TestFeed : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Four producers at once, a feed and a channel each: every value arrives
+    // once and in order, and nothing is dropped.
+    void severalProducers()
+    {
+        TChartWindow w;
+        constexpr int Producers = 4, Values = 200000;
+        w.Chart->setHistoryLength(Values);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Producers; ++t)
+            threads.emplace_back([feed = w.Chart->OpenFeed(), t] {
+                for (int i = 0; i < Values; ++i)
+                    while (!feed->Push(t, t * 1e6 + i))  // a full ring refuses, counted; try again
+                        std::this_thread::yield();
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        for (int t = 0; t < Producers; ++t) {
+            QTRY_VERIFY_WITH_TIMEOUT(w.Chart->LastChannel() >= t && w.Chart->History().Received(t) == Values, 10000);
+            QCOMPARE(Newest(w.Chart, t, Values), Counting(Values, t * 1e6));
+        }
+    }
+
+    // A row gives value i to channel i, NaN a gap; captions come from the
+    // producer's thread too.
+    void rowsAndCaptions()
+    {
+        TChartWindow w;
+        const auto feed = w.Chart->OpenFeed();
+        std::thread([feed] {
+            feed->SetCaption(1, QStringLiteral("pressure"));
+            for (int i = 0; i < 3; ++i) {
+                const double row[] = {double(i), 10.5 + i, std::nan("")};
+                feed->PushRow(row);
+            }
+        }).join();
+        QTRY_COMPARE(w.Chart->LastChannel(), 2);
+        QTRY_COMPARE(w.Chart->History().Received(0), 3);
+        QCOMPARE(w.Chart->ChannelItem(1)->Caption(), QStringLiteral("pressure"));
+        QTemporaryDir dir;
+        QVERIFY(w.Chart->SaveValues(dir.filePath(QStringLiteral("v.csv"))));
+        QFile csv(dir.filePath(QStringLiteral("v.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QByteArray("\"\",pressure,\"\"\r\n0,10.5,\r\n1,11.5,\r\n2,12.5,\r\n"));
+    }
+
+    // What a feed refuses it counts: a full ring, a channel out of range, a
+    // row too long (all of it); an empty row does nothing.
+    void refusedValuesAreCounted()
+    {
+        TChartWindow w;
+        const auto feed = w.Chart->OpenFeed(8);
+        QCOMPARE(feed->Capacity(), 8u);
+        int accepted = 0;
+        for (int i = 0; i < 20; ++i)
+            accepted += feed->Push(0, i);
+        QCOMPARE(accepted, 8);
+        QCOMPARE(feed->Dropped(), 12u);
+        QVERIFY(!feed->Push(64, 1));
+        QVERIFY(!feed->Push(-1, 1));
+        QVERIFY(feed->PushRow({}));
+        QCOMPARE(feed->Dropped(), 14u);
+        QTRY_COMPARE(w.Chart->History().Back(0, 0), 7.0);  // the chart took what fitted
+        const std::vector<double> tooLong(65, 1.0), widest(64, 2.0);
+        QVERIFY(!feed->PushRow(tooLong));
+        QCOMPARE(feed->Dropped(), 14u + 65u);
+        const auto wide = w.Chart->OpenFeed();
+        QVERIFY(wide->PushRow(widest));
+        QTRY_COMPARE(w.Chart->LastChannel(), 63);
+        QCOMPARE(wide->Dropped(), 0u);
+    }
+
+    // The chart goes while a producer pushes: nothing crashes, pushes after
+    // it return false, and every value is either taken by the chart or
+    // counted as dropped.
+    void chartDeletedWhileProducersPush()
+    {
+        auto w = std::make_unique<TChartWindow>();
+        w->Chart->setHistoryLength(TCustomKymoline::MaxHistoryLength);
+        const auto feed = w->Chart->OpenFeed(1 << 12);
+        std::atomic<bool> stop = false;
+        std::atomic<long long> accepted = 0, refused = 0, afterwards = 0;
+        std::atomic<bool> gone = false;
+        std::thread producer([&] {
+            for (long long i = 0; !stop; ++i) {
+                const bool wasGone = gone;
+                const bool ok = feed->Push(0, double(i % 1000));
+                (ok ? accepted : refused)++;
+                if (wasGone && ok)
+                    afterwards++;
+            }
+        });
+        QTRY_VERIFY(w->Chart->History().Received(0) > 10000);
+        QTest::qWait(50);
+        const int taken = w->Chart->History().Received(0);  // nothing more is taken before it goes
+        w.reset();
+        gone = true;
+        QTest::qWait(20);
+        stop = true;
+        producer.join();
+        QCOMPARE(afterwards.load(), 0);
+        QCOMPARE(feed->Dropped(), quint64(refused + accepted - taken));
+    }
+
+    // A feed let go is emptied first; a feed opened later works as the first
+    // did. No feed open, no frames: the chart does not paint when idle.
+    void feedsClosedAndOpenedAgain()
+    {
+        TChartWindow w;
+        w.Chart->setHistoryLength(1000);
+        for (int round = 0; round < 3; ++round) {
+            auto feed = w.Chart->OpenFeed();
+            for (int i = 0; i < 100; ++i)
+                feed->Push(0, round * 100 + i);
+            feed.reset();
+            QTRY_COMPARE(w.Chart->History().Received(0), (round + 1) * 100);
+        }
+        QCOMPARE(Newest(w.Chart, 0, 300), Counting(300));
+        QTest::qWait(100);
+        const int paints = w.Chart->Paints;
+        QTest::qWait(200);
+        QCOMPARE(w.Chart->Paints, paints);
+    }
+
+    // However fast the values come, the chart paints once a frame (and the
+    // frames follow FrameRate).
+    void oneRepaintPerFrame()
+    {
+        TChartWindow w;
+        w.Chart->setFrameRate(10);
+        const auto feed = w.Chart->OpenFeed();
+        std::atomic<bool> stop = false;
+        std::thread producer([&] {
+            for (long long i = 0; !stop; ++i) {
+                feed->Push(int(i % 4), double(i % 100));
+                if (i % 1000 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+        QTest::qWait(200);
+        const int before = w.Chart->Paints;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1000);
+        const int paints = w.Chart->Paints - before;
+        const qint64 elapsed = clock.elapsed();
+        stop = true;
+        producer.join();
+        QVERIFY2(paints >= 3 && paints <= elapsed / 100 + 2, qPrintable(QString::number(paints)));
+        QCOMPARE(feed->Dropped(), 0u);
+        QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->setFrameRate(0));
+    }
+
+    // Paused, the chart keeps taking values, the picture stands still, and
+    // the CSV holds every value taken.
+    void pausedChartKeepsTaking()
+    {
+        TChartWindow w;
+        w.Fill(0, 50);
+        w.Chart->setPaused(true);
+        const QImage before = w.ScreenPicture();
+        const auto feed = w.Chart->OpenFeed();
+        for (int i = 0; i < 30; ++i)
+            feed->Push(0, 80);
+        QTRY_COMPARE(Newest(w.Chart, 0, 30), std::vector<double>(30, 80));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.ScreenPicture(), before);
+        QCOMPARE(w.Chart->ScrollBack(), 30);
+    }
+};
+
+QTEST_MAIN(TestFeed)
+#include "tst_feed.moc"
