@@ -5,14 +5,15 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolTip>
+#include <cmath>
 
 using namespace Kymoline;
 
 namespace {
 
-void MovePointer(QWidget *control, int y)
+void MovePointer(QWidget *control, int y, int x = 10)
 {
-    const QPoint local(10, y);
+    const QPoint local(x, y);
     QCursor::setPos(control->mapToGlobal(local));
     QMouseEvent move(QEvent::MouseMove, local, control->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -135,6 +136,40 @@ private slots:
         QCOMPARE(text, expected);
         QVERIFY(canShow);
         QCOMPARE(info.ReshowTimeout, 10);
+    }
+
+    // With real values the hint shows the values drawn at the pointer's
+    // column, as the CSV writes them; NaN is "no value". A Span or another
+    // range policy does the same with whole numbers.
+    void realValuesInTheHint_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("span");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("newest, tick grid") << 499 << 0 << QStringLiteral("Value=23.64; no value");
+        QTest::newRow("one tick back") << 489 << 0 << QStringLiteral("Value=-0.125; 7");
+        QTest::newRow("newest, span") << 499 << 100 << QStringLiteral("Value=23.64; no value");
+        QTest::newRow("oldest, span") << 0 << 100 << QStringLiteral("Value=no value; no value");
+    }
+    void realValuesInTheHint()
+    {
+        QFETCH(int, x);
+        QFETCH(int, span);
+        QFETCH(QString, expected);
+        TChartWindow w;
+        w.Chart->setSpan(span);
+        w.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Clip);  // no zeros before the first value
+        w.Chart->AddPoint(0, -0.125, QString());
+        w.Chart->AddPoint(1, 7, QString());
+        w.Chart->AddPoint(0, 23.64, QString());
+        w.Chart->AddPoint(1, std::nan(""), QString());
+        w.Chart->setAppendValueToHint(true);
+        MovePointer(w.Chart, 104, x);
+        QString text;
+        bool canShow = false;
+        THintInfo info{w.Chart, QPoint(x, 104), 0};
+        w.Chart->ShowValueHint(text, canShow, info);
+        QCOMPARE(text, expected);
     }
 
     void chartHintShownOnScreen_data()

@@ -174,6 +174,8 @@ void TCustomKymoline::Store(int index, double value, const QString *caption)
     if (caption)
         channelItems_[index]->setCaption(*caption);
     history_.Push(index, value);
+    if (value != std::trunc(value))  // a fraction, or NaN
+        realValues_ = true;
     if ((value > max_ || value < min_) && rangePolicy_ != TRangePolicy::Fit)
         ++outOfRange_;
     // Paused, the window keeps back by the points each channel receives.
@@ -277,6 +279,37 @@ QString TCustomKymoline::ValueString(double value)
     char text[ValueTextSize];
     const int length = FormatValue(value, text);
     return length > 0 ? QString::fromLatin1(text, length) : QStringLiteral("no value");
+}
+
+// Span's columns hold samples evenly from the left edge to the right one; the
+// tick grid's samples lie a tick apart back from the right edge.
+double TCustomKymoline::SampleAt(int index, int x) const
+{
+    const long long n = WindowSamples(), w = width();
+    if (n <= 0 || w <= 0)
+        return std::nan("");
+    long long back;
+    if (span_ > 0) {
+        const long long j = n > 1 && w > 1 ? std::llround(double(x) * double(n - 1) / double(w - 1)) : n - 1;
+        back = n - 1 - std::clamp(j, 0LL, n - 1);
+    } else {
+        back = std::clamp(std::llround(double(w - x) * HTickCount() / double(w)), 0LL, n - 1);
+        if (pause_.Frozen) {
+            const std::vector<double> &shown = pause_.Shown[std::size_t(index)];
+            return back < static_cast<long long>(shown.size()) ? shown[std::size_t(back)] : std::nan("");
+        }
+    }
+    back += ChannelScroll(index);
+    return back < DrawnSamples(index) ? history_.Back(index, int(back)) : std::nan("");
+}
+
+QString TCustomKymoline::ValuesAt(int x) const
+{
+    QStringList values;
+    for (int i = 0; i < history_.ChannelCount(); ++i)
+        if (ChannelDrawn(i))
+            values << ValueString(SampleAt(i, x));
+    return values.isEmpty() ? ValueString(std::nan("")) : values.join(QStringLiteral("; "));
 }
 
 int TCustomKymoline::WindowSamples() const
@@ -584,6 +617,7 @@ void TCustomKymoline::ClearChannels()
     pause_ = {};
     scrollBack_ = 0;
     outOfRange_ = 0;
+    realValues_ = false;
     if (paused)
         BeginPause();
     if (QAccessible::isActive()) {

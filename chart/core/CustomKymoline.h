@@ -155,6 +155,18 @@ public:
     // A value as the chart writes it: what reads back as the same double, or
     // "no value" for NaN.
     static QString ValueString(double value);
+    // The values drawn at column x, a visible channel after another, as
+    // ValueString writes them and separated by "; " ("no value" where no
+    // channel has one there).
+    QString ValuesAt(int x) const;
+    // Whether the chart shows what it holds in ways integer points on a
+    // fixed scale never needed: a real value or NaN stored, a Span, or a
+    // policy other than Raise. The value hint then shows the values drawn
+    // under the pointer instead of the value of the pointer's row.
+    bool ShowsRealValues() const
+    {
+        return realValues_ || span_ > 0 || rangePolicy_ != TRangePolicy::Raise;
+    }
 
     // Every channel back to its state after construction: one channel of
     // zeros, visible, no menu items; the history length and the look stay. A
@@ -255,7 +267,9 @@ private:
     bool MetaInRange(const char *property, long long value, long long lowest, long long highest) const;
 
     int ReceivedSpan() const;
-    int DrawnSamples(int index) const;  // of the history, from the newest  // the most values any channel received, up to the history's length
+    int DrawnSamples(int index) const;  // of the history, from the newest
+    // Channel index's value drawn nearest to column x; NaN where there is none.
+    double SampleAt(int index, int x) const;  // the most values any channel received, up to the history's length
     void ClearChannels();
     void AddChannelItem();
     // Emits scrollBackChanged, once, when the call that may move the window
@@ -294,6 +308,7 @@ private:
     int span_ = 0;
     TRangePolicy rangePolicy_ = TRangePolicy::Raise;
     quint64 outOfRange_ = 0;
+    bool realValues_ = false;  // a value with a fraction, or NaN, was stored
     int frameRate_ = 60;
     std::vector<std::shared_ptr<TKymolineFeed>> feeds_;
     QTimer *feedTimer_ = nullptr;  // made with the first feed

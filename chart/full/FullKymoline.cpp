@@ -191,18 +191,21 @@ int TFullKymoline::YToValue(int y) const
 
 void TFullKymoline::mouseMoveEvent(QMouseEvent *event)
 {
-    if (ShowHint() && AppendValueToHint())
+    if (ShowHint() && AppendValueToHint()) {
         hintValue_ = YToValue(static_cast<qint16>(static_cast<int>(event->position().y())));
+        hintX_ = static_cast<int>(event->position().x());
+    }
 }
 
 void TFullKymoline::ShowValueHint(QString &HintStr, bool &CanShow, THintInfo &HintInfo)
 {
     HintInfo.ReshowTimeout = 10;
     if (AppendValueToHint()) {
+        const QString value = ShowsRealValues() ? ValuesAt(hintX_) : QString::number(hintValue_);
         if (HintStr.isEmpty())
-            HintStr = QStringLiteral("Value=") + QString::number(hintValue_);
+            HintStr = QStringLiteral("Value=") + value;
         else
-            HintStr = Hint() + QStringLiteral("(Value=") + QString::number(hintValue_) + QLatin1Char(')');
+            HintStr = Hint() + QStringLiteral("(Value=") + value + QLatin1Char(')');
     }
     CanShow = true;
 }

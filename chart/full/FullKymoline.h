@@ -40,7 +40,9 @@ public:
     // The value under the pointer as last tracked for the hint.
     int HintValue() const { return hintValue_; }
     // Formats this chart's hint: appends the value under the pointer when
-    // AppendValueToHint is on, and asks to be shown again every 10 ms.
+    // AppendValueToHint is on ("Value=57"; with real values, a Span or a
+    // range policy other than Raise, the values drawn at the pointer's
+    // column: "Value=23.64; no value"), and asks to be shown again every 10 ms.
     void ShowValueHint(QString &HintStr, bool &CanShow, Kymoline::THintInfo &HintInfo);
 
     // The last composed picture.
@@ -66,6 +68,7 @@ private:
     std::shared_ptr<const Kymoline::TRowScale> RowScale() const;
 
     int hintValue_ = 0;
+    int hintX_ = 0;  // the pointer's column as last tracked
     bool appendValueToHint_ = false;
     Kymoline::TBitmap buffer_;
     struct TTickColumns {
