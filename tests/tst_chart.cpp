@@ -408,7 +408,8 @@ private slots:
         QVERIFY(!AnyPixelOf(w.Picture(), clRed));
     }
 
-    void channelsPastThePaletteWrapAround()
+    // Channel 17 and beyond have colours of their own, not channel 0's red.
+    void channelsPastTheClassicPalette()
     {
         TChartWindow w;
         w.Chart->setMax(1000);
@@ -417,7 +418,9 @@ private slots:
         for (int i = 0; i <= 17; ++i)
             w.Fill(i, 50 * i + 25);
         const QImage picture = w.Picture();
-        QCOMPARE(RowsOf(picture, 255, clRed), (QList<int>{w.Chart->ValueToY(875), w.Chart->ValueToY(25)}));
+        QCOMPARE(RowsOf(picture, 255, clRed), QList<int>{w.Chart->ValueToY(25)});
+        QCOMPARE(RowsOf(picture, 255, PaletteColor(17)), QList<int>{w.Chart->ValueToY(875)});
+        QVERIFY(PaletteColor(17) != clRed);
     }
 
     void freshChannelBelowMinIsCutOff()

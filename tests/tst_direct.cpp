@@ -255,7 +255,8 @@ private slots:
         QVERIFY(IsColor(screen, 203, w.Chart->ValueToY(40), clRed));
     }
 
-    void channelsPastThePaletteWrapAround()
+    // Channel 17 and beyond have colours of their own, not channel 0's red.
+    void channelsPastTheClassicPalette()
     {
         TDemoChart w;
         for (int i = 0; i < 17; ++i)
@@ -263,7 +264,9 @@ private slots:
         w.Fill(17, 27);
         for (int i = 0; i < 17; ++i)
             w.Chart->ToggleChannel(w.Chart->ChannelMenu()->Item(i));
-        QCOMPARE(RowsOf(w.ScreenPicture(), 399, clRed), QList<int>{w.Chart->ValueToY(27)});
+        const QImage screen = w.ScreenPicture();
+        QCOMPARE(RowsOf(screen, 399, PaletteColor(17)), QList<int>{w.Chart->ValueToY(27)});
+        QVERIFY(!AnyPixelOf(screen, clRed));
     }
 };
 
