@@ -98,6 +98,25 @@ private slots:
                         QCOMPARE(Rasterize(x0, y0, x1, y1, clip), Reference(x0, y0, x1, y1, clip));
     }
 
+    // Steep lines inside the surface, written a column of rows at a time:
+    // every slope from one column per row to almost none, in all four
+    // directions, from the start and from a clipped start.
+    void steepLinesMatchDefinition()
+    {
+        const TClipRect clip{0, 0, 79, 199};
+        for (int dx = 1; dx <= 20; ++dx)
+            for (int dy = dx + 1; dy <= 90; ++dy)
+                for (const auto &[sx, sy] : {std::pair{1, 1}, std::pair{-1, 1}, std::pair{1, -1}, std::pair{-1, -1}}) {
+                    const int x0 = 40 - sx * dx / 2, y0 = 100 - sy * dy / 2;
+                    QCOMPARE(Rasterize(x0, y0, x0 + sx * dx, y0 + sy * dy, clip),
+                             Reference(x0, y0, x0 + sx * dx, y0 + sy * dy, clip));
+                    // Its first rows above the surface: the start is clipped.
+                    const int y = sy > 0 ? -7 : 206;
+                    QCOMPARE(Rasterize(x0, y, x0 + sx * dx, y + sy * (dy + 20), clip),
+                             Reference(x0, y, x0 + sx * dx, y + sy * (dy + 20), clip));
+                }
+    }
+
     // An end point a billion pixels away clips exactly and costs no more than the surface.
     void farEndPoints_data()
     {

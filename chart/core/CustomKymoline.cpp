@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWheelEvent>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <exception>
 
@@ -387,10 +389,12 @@ TColor TCustomKymoline::ChannelColor(int index) const
 
 // The colour comes first: a program's colour handler may change anything
 // (the history length, the channels, the pause), so what a trace reads is
-// worked out after it. NaN breaks the trace; a value alone between gaps is
-// a dot.
+// worked out after it. The rows are worked out first, in a loop of their
+// own; NaN breaks the trace, and a value alone between gaps is a dot.
 void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const
 {
+    constexpr int Gap = INT_MIN;  // no value: no row
+    std::array<int, 256> rows;
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
             continue;
@@ -401,24 +405,28 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
         // The value k back from the window's newest: frozen, as the pause found it.
         const int scroll = ChannelScroll(i);
         const std::vector<double> *shown = pause_.Frozen ? &pause_.Shown[std::size_t(i)] : nullptr;
-        const auto value = [&](int k) { return shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k); };
-        const int count = std::min(int(columns.size()), shown ? int(shown->size()) : DrawnSamples(i) - scroll);
+        const int count = std::min({int(columns.size()), int(rows.size()),
+                                    shown ? int(shown->size()) : DrawnSamples(i) - scroll});
+        for (int k = 0; k < count; ++k) {
+            const double v = shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k);
+            rows[std::size_t(k)] = std::isnan(v) ? Gap : scale.Row(v);
+        }
         bool joined = false;  // the pen stands at the previous value
         for (int k = 0; k < count; ++k) {
-            const double v = value(k);
-            if (std::isnan(v)) {
+            const int x = columns[std::size_t(k)], y = rows[std::size_t(k)];
+            if (y == Gap) {
                 joined = false;
                 continue;
             }
-            const int x = columns[std::size_t(k)], y = scale.Row(v);
-            const bool alone = !joined && (k + 1 >= count || std::isnan(value(k + 1)));
             if (joined) {
                 canvas.LineTo(x, y);
-            } else if (alone) {
-                canvas.MoveTo(x, y);
-                canvas.LineTo(x + 1, y);
+                continue;
             }
             canvas.MoveTo(x, y);
+            if (k + 1 >= count || rows[std::size_t(k) + 1] == Gap) {  // alone
+                canvas.LineTo(x + 1, y);
+                canvas.MoveTo(x, y);
+            }
             joined = true;
         }
     }

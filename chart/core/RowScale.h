@@ -32,6 +32,8 @@ public:
             table_.resize(static_cast<std::size_t>(values));
             for (std::size_t i = 0; i < table_.size(); ++i)
                 table_[i] = Compute(static_cast<double>(min_ + static_cast<long double>(i)));
+            tableMin_ = static_cast<double>(min_);
+            tableSize_ = static_cast<double>(table_.size());
         }
     }
 
@@ -40,9 +42,12 @@ public:
     {
         if (clamp_)
             value = static_cast<double>(std::clamp(static_cast<long double>(value), min_, max_));
-        const double i = value - static_cast<double>(min_);
-        if (i >= 0 && i < static_cast<double>(table_.size()) && i == std::floor(i))
-            return table_[static_cast<std::size_t>(i)];
+        const double i = value - tableMin_;
+        if (i >= 0 && i < tableSize_) {
+            const auto at = static_cast<std::size_t>(i);
+            if (static_cast<double>(at) == i)
+                return table_[at];
+        }
         return Compute(value);  // not a whole number, or off the scale
     }
 
@@ -70,6 +75,7 @@ private:
     bool clamp_;
     long double step_ = 0;
     std::vector<int> table_;
+    double tableMin_ = 0, tableSize_ = 0;  // whole values tableMin_ + i, i < tableSize_, are looked up
 };
 
 // The scale of the last picture, built again only when the height or the
