@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -195,6 +196,29 @@ TClipRect TCanvas::Clipped(const QRect &rect) const
     const std::int64_t left = EdgeX(rect.left()), top = EdgeY(rect.top());
     return ClippedRun(left, top, EdgeX(rect.right() + std::int64_t{1}) - left,
                       EdgeY(rect.bottom() + std::int64_t{1}) - top);
+}
+
+void TCanvas::ColumnRuns(std::span<const TColumnRun> runs)
+{
+    TouchImage();
+    if (!bits_ || scale_ != 1 || Pen.Width > 1 || lineWidth_ > 1) {
+        for (const TColumnRun &run : runs) {
+            MoveTo(run.X, run.Top);
+            LineTo(run.X, run.Bottom == INT_MAX ? run.Bottom : run.Bottom + 1);
+        }
+        return;
+    }
+    // One device pixel per logical one: straight into the pixels.
+    const QRgb rgb = ColorToRgb(Pen.Color);
+    for (const TColumnRun &run : runs) {
+        const std::int64_t top = std::max<std::int64_t>(run.Top, clip_.Top);
+        const std::int64_t bottom = std::min<std::int64_t>(run.Bottom, clip_.Bottom);
+        if (run.X < clip_.Left || run.X > clip_.Right || top > bottom)
+            continue;
+        FillRun(run.X, top, 1, bottom - top + 1, rgb);
+    }
+    if (!runs.empty())
+        penPos_ = QPoint(runs.back().X, runs.back().Bottom == INT_MAX ? INT_MAX : runs.back().Bottom + 1);
 }
 
 void TCanvas::FillRect(const QRect &rect)

@@ -75,6 +75,13 @@ public:
     // becomes the pen position.
     void LineTo(int x, int y);
     void FillRect(const QRect &rect);
+    // Vertical lines in the pen (of width 1): in column X from row Top to row
+    // Bottom, both included; what MoveTo (X, Top) and LineTo (X, Bottom + 1)
+    // draw, for many columns at a time.
+    struct TColumnRun {
+        int X, Top, Bottom;
+    };
+    void ColumnRuns(std::span<const TColumnRun> runs);
     // FillRect, ruled with a 1-pixel line of the pen colour down each of the
     // columns (those outside rect are left out): the pixels LineTo would draw
     // after the fill. The pen position stays. Ruled row by row, the picture

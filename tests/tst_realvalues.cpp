@@ -162,10 +162,34 @@ private slots:
         QCOMPARE(top.size(), 1);
         QCOMPARE(bottom.size(), 1);
         const int width = w.Chart->width();
-        QVERIFY(std::abs(top[0] - int(0.4 * (width - 1))) <= 1);
-        QVERIFY(std::abs(bottom[0] - int(0.7 * (width - 1))) <= 1);
+        // A column holds the samples of a bucket, drawn where its newest lies.
+        QVERIFY2(std::abs(top[0] - int(0.4 * (width - 1))) <= 2, qPrintable(QString::number(top[0])));
+        QVERIFY2(std::abs(bottom[0] - int(0.7 * (width - 1))) <= 2, qPrintable(QString::number(bottom[0])));
         QCOMPARE(ColumnsIn(screen, w.Row(50), Red).size(), width);
         QCOMPARE(feed->Dropped(), 0u);
+    }
+
+    // A wide Span's columns are kept from frame to frame: a chart that drew
+    // every value as it came shows what a chart given all of them at once
+    // shows, live, scrolled back, and once the oldest values have gone.
+    void spanPictureDoesNotDependOnFrames_data() { EditionRows(); }
+    void spanPictureDoesNotDependOnFrames()
+    {
+        TEditionWindow live(EditionOfRow(), 100), once(EditionOfRow(), 100);
+        for (TEditionWindow *w : {&live, &once}) {
+            w->Chart->setHistoryLength(1500);
+            w->Chart->setSpan(1200);
+            w->Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
+        }
+        once.Chart->hide();
+        for (int i = 0; i < 4000; ++i)
+            for (TEditionWindow *w : {&live, &once})
+                w->Chart->AddPoint(i % 3, i % 97 == 0 ? std::nan("") : 50 + 40 * std::sin(i * 0.01) + (i % 7), QString());
+        once.Chart->show();
+        QCOMPARE(live.Chart->Picture(), once.Chart->Picture());
+        for (TEditionWindow *w : {&live, &once})
+            w->Chart->setScrollBack(250);
+        QCOMPARE(live.Chart->Picture(), once.Chart->Picture());
     }
 
     // A span wider than the history draws what the history holds, from the

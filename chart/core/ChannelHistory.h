@@ -3,6 +3,7 @@
 #include <kymoline/private/Extent.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -38,7 +39,7 @@ public:
         std::vector<TRing> rows;
         rows.reserve(rows_.size());
         for (const TRing &ring : rows_) {
-            TRing row{std::vector<double>(static_cast<std::size_t>(length), 0.0), 0, std::min(ring.Received, length), {}};
+            TRing row{std::vector<double>(static_cast<std::size_t>(length), 0.0), 0, std::min(ring.Received, length), {}, ring.Pushed};
             const int kept = std::min(length, length_);
             for (int k = 0; k < kept; ++k)  // the newest `kept`, newest last
                 row.Values[static_cast<std::size_t>(length - 1 - k)] = Back(ring, k);
@@ -54,6 +55,17 @@ public:
     double Slot(int channel, int slot) const { return Back(rows_[channel], length_ - slot); }
     // The value `back` points before the newest one (0: the newest).
     double Back(int channel, int back) const { return Back(rows_[channel], back); }
+    // Values are also numbered from the first one pushed into the row (0)
+    // on: the newest is Pushed() - 1, and the zeros a row starts with lie
+    // before 0. A row made again (a new length, Clear) has a new RowId().
+    long long Pushed(int channel) const { return rows_[channel].Pushed; }
+    std::uint64_t RowId(int channel) const { return rows_[channel].Id; }
+    double At(int channel, long long index) const { return Back(channel, int(rows_[channel].Pushed - 1 - index)); }
+    // Extent() of the values index from to index to - 1.
+    TExtent ExtentOf(int channel, long long from, long long to) const
+    {
+        return Extent(channel, int(rows_[channel].Pushed - to), int(to - from));
+    }
     // A channel's values from slot 1 to the newest.
     std::vector<double> Values(int channel) const
     {
@@ -72,14 +84,14 @@ public:
     // Adds channel LastChannel() + 1 with a row of zeros, visible.
     void AddChannel()
     {
-        rows_.push_back({std::vector<double>(static_cast<std::size_t>(length_), 0.0), 0, 0, {}});
+        rows_.push_back({std::vector<double>(static_cast<std::size_t>(length_), 0.0), 0, 0, {}, 0});
         visible_.push_back(true);
     }
 
     // Back to one channel of zeros, visible, at the same length.
     void Clear()
     {
-        std::vector<TRing> rows(1, TRing{std::vector<double>(static_cast<std::size_t>(length_), 0.0), 0, 0, {}});
+        std::vector<TRing> rows(1, TRing{std::vector<double>(static_cast<std::size_t>(length_), 0.0), 0, 0, {}, 0});
         rows_.swap(rows);
         visible_.assign(1, true);
     }
@@ -92,6 +104,7 @@ public:
         if (++ring.Oldest == length_)
             ring.Oldest = 0;
         ring.Received = std::min(ring.Received + 1, length_);
+        ++ring.Pushed;
         ring.Extents.Written(length_);
     }
 
@@ -124,7 +137,14 @@ private:
         int Oldest = 0;    // where slot 1 lies in Values
         int Received = 0;  // newest slots that hold received values
         TExtentTree Extents;
+        long long Pushed = 0;  // values pushed into this row since it was made
+        std::uint64_t Id = NewRowId();
     };
+    static std::uint64_t NewRowId()
+    {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
     double Back(const TRing &ring, int back) const
     {
         int at = ring.Oldest - 1 - back;  // the newest lies just before the oldest

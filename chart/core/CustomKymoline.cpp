@@ -21,12 +21,6 @@ namespace Kymoline {
 
 namespace {
 
-// The row after y, for a line that ends with y's pixel (a saturated row stays).
-int Below(int y)
-{
-    return y == INT_MAX ? y : y + 1;
-}
-
 // Tells assistive technology (a screen reader) what changed: a channel that
 // appeared or was hidden or shown. Values are read on demand: a chart that
 // announced every point would drown its user.
@@ -351,7 +345,7 @@ std::pair<double, double> TCustomKymoline::ViewRange() const
 std::shared_ptr<const TRowScale> TCustomKymoline::ScaleRows(int span, int first) const
 {
     const auto [low, high] = ViewRange();
-    return rowScales_.Get(span, low, high, first, ClampsValues());
+    return rowScales_.Get(span, low, high, first, ClampsValues(), rangePolicy_ == TRangePolicy::Raise);
 }
 
 TMenuItem *TCustomKymoline::ChannelItem(int index) const
@@ -432,19 +426,32 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
     }
 }
 
-// Column c of width w holds the window's samples j (0 the oldest, n - 1 the
-// newest) with Trunc(j (w - 1) / (n - 1)) = c: the oldest on the left edge,
-// the newest on the right one. A column is drawn as a line from the last
-// value of the column before to its first value, then from its greatest
-// value down to its least; NaN at either side breaks the join, and a
-// column with no value at all is a gap.
+namespace {
+
+long long FloorDiv(long long a, long long b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+}  // namespace
+
+// The window's n samples lie evenly from the left edge (the oldest) to the
+// right one (the newest): sample j of them at column Trunc(j (w - 1) /
+// (n - 1)). Where there are more samples than columns, they are taken in
+// buckets of whole numbers of samples, a column each, at the column of the
+// bucket's newest sample, and each column is drawn from the greatest to the
+// least of its samples: a single spike among a million stays in sight. A
+// column next to the one before reaches to that one's last value; one
+// further away is joined by a line from it. NaN breaks the trace.
 void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) const
 {
     const long long w = width(), n = WindowSamples();
     if (w <= 0 || n <= 0)
         return;
-    const auto column = [&](long long j) { return n > 1 ? j * (w - 1) / (n - 1) : w - 1; };
-    const auto firstOf = [&](long long c) { return n > 1 ? (c * (n - 1) + w - 2) / (w - 1) : 0; };  // ceil
+    const long long size = n <= w || w == 1 ? (w == 1 ? n : 1) : (n - 1 + (w - 2)) / (w - 1);  // ceil
+    const int places = int(std::min<long long>(n, 2 * w + 4));
+    std::vector<TCanvas::TColumnRun> runs;  // a channel's columns, drawn together
+    runs.reserve(std::size_t(std::min(n, w) + 2));
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
             continue;
@@ -452,36 +459,72 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
         if (i >= history_.ChannelCount() || !ChannelDrawn(i))
             continue;
         canvas.Pen = {color, 1};
-        const long long scroll = ChannelScroll(i);
-        const auto back = [&](long long j) { return int(scroll + n - 1 - j); };
-        // Samples older than the history holds (or, but under Raise, than the
-        // channel received) are not drawn.
-        const long long held = DrawnSamples(i) - scroll;
+        if (columnCaches_.size() < std::size_t(history_.ChannelCount()))
+            columnCaches_.resize(std::size_t(history_.ChannelCount()));
+        TColumnCache &cache = columnCaches_[std::size_t(i)];
+        const long long newest = history_.Pushed(i) - 1 - ChannelScroll(i);
+        const long long held = DrawnSamples(i) - ChannelScroll(i);  // back from the newest
+        const long long oldest = std::max(newest - n + 1, newest - held + 1);
+        runs.clear();
         bool joined = false;
-        for (long long j = std::max(0LL, n - held); j < n;) {
-            const long long c = column(j);
-            const long long end = std::min(n, std::max(j + 1, firstOf(c + 1)));
-            const double first = history_.Back(i, back(j)), last = history_.Back(i, back(end - 1));
-            const TExtent extent = end - j > 2 ? history_.Extent(i, back(end - 1), int(end - j)) : TExtent{};
-            TExtent all = extent;
-            all.Add(first);
-            all.Add(last);
-            const int x = int(c);
-            if (joined && !std::isnan(first))
-                canvas.LineTo(x, scale.Row(first));
-            if (!all.Empty()) {
-                canvas.MoveTo(x, scale.Row(all.Greatest));
-                canvas.LineTo(x, Below(scale.Row(all.Least)));
-            } else if (!std::isnan(first) || !std::isnan(last)) {  // infinities only
-                const int y = scale.Row(std::isnan(first) ? last : first);
-                canvas.MoveTo(x, y);
-                canvas.LineTo(x, Below(y));
+        long long lastX = 0;
+        int lastRow = 0;
+        const auto columnOf = [&](long long sample) { return n > 1 ? (w - 1) - (newest - sample) * (w - 1) / (n - 1) : w - 1; };
+        const long long firstBucket = FloorDiv(oldest, size);
+        int place = int(((firstBucket % places) + places) % places);
+        // (newest - the bucket's newest sample) (w - 1) / (n - 1), stepped
+        // from bucket to bucket as a quotient and a remainder: no division
+        // per column.
+        const long long divisor = std::max(1LL, n - 1), fall = size * (w - 1);
+        const long long fallQuotient = fall / divisor, fallRemainder = fall % divisor;
+        const long long behind = (newest - (firstBucket * size + size - 1)) * (w - 1);
+        long long quotient = behind / divisor, remainder = behind % divisor;
+        for (long long bucket = firstBucket; bucket * size <= newest; ++bucket, place = place + 1 == places ? 0 : place + 1) {
+            const long long from = std::max(bucket * size, oldest), to = std::min(bucket * size + size, newest + 1);
+            const TColumn column = cache.Get(history_, i, bucket, place, size, from, to, places);
+            const long long x = n <= 1 || to == newest + 1 ? columnOf(to - 1) : (w - 1) - quotient;
+            Q_ASSERT(x == columnOf(to - 1));
+            quotient -= fallQuotient;
+            remainder -= fallRemainder;
+            if (remainder < 0) {
+                remainder += divisor;
+                --quotient;
             }
-            joined = !std::isnan(last);
-            if (joined)
-                canvas.MoveTo(x, scale.Row(last));
-            j = end;
+            if (column.Extent.Empty() && std::isnan(column.First) && std::isnan(column.Last)) {
+                joined = false;  // no value in the column: a gap
+                continue;
+            }
+            // Infinities lie on no row of the extent but on the edge of a clamping scale.
+            const auto row = [&](double v, int otherwise) { return std::isnan(v) ? otherwise : scale.Row(v); };
+            int top = column.Extent.Empty() ? row(column.First, row(column.Last, 0)) : scale.Row(column.Extent.Greatest);
+            int bottom = column.Extent.Empty() ? top : scale.Row(column.Extent.Least);
+            for (const double v : {column.First, column.Last})
+                if (!std::isnan(v) && v - v != 0) {  // an infinity
+                    top = std::min(top, scale.Row(v));
+                    bottom = std::max(bottom, scale.Row(v));
+                }
+            if (bucket * size <= oldest && !std::isnan(column.First) && columnOf(from) < x) {
+                // The oldest bucket also covers the column of its oldest sample (the left edge).
+                joined = true;
+                lastX = columnOf(from);
+                lastRow = row(column.First, top);
+                runs.push_back({int(lastX), lastRow, lastRow});
+            }
+            if (joined && !std::isnan(column.First)) {
+                if (x <= lastX + 1) {
+                    top = std::min(top, lastRow);
+                    bottom = std::max(bottom, lastRow);
+                } else {
+                    canvas.MoveTo(int(lastX), lastRow);
+                    canvas.LineTo(int(x), row(column.First, top));
+                }
+            }
+            runs.push_back({int(x), top, bottom});
+            joined = !std::isnan(column.Last);
+            lastX = x;
+            lastRow = row(column.Last, bottom);
         }
+        canvas.ColumnRuns(runs);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <kymoline/KymolineFeed.h>
 #include <kymoline/PopupMenu.h>
 #include <kymoline/RangeError.h>
+#include <kymoline/private/ColumnCache.h>
 #include <kymoline/private/RowScale.h>
 
 #include <QColor>
@@ -304,6 +305,7 @@ private:
     TPopupMenu *channelMenu_ = nullptr;
     std::vector<TMenuItem *> channelItems_;  // item i belongs to channel i; owned by the chart
     mutable TRowScaleCache rowScales_;
+    mutable std::vector<TColumnCache> columnCaches_;  // per channel, for a wide Span
     int scrollBack_ = 0;
     int span_ = 0;
     TRangePolicy rangePolicy_ = TRangePolicy::Raise;

@@ -17,16 +17,21 @@ namespace Kymoline {
 // looked up (a float-to-int conversion costs more than the rest of a trace
 // point). With Max = Min every value lies on the bottom row. A clamping scale
 // draws a value beyond Min or Max on that edge; otherwise it lies off the
-// scale, where the canvas cuts it off.
+// scale, where the canvas cuts it off. A scale that needs no extended
+// precision (real values fitted or clipped, where no row is promised to the
+// last bit) works in double, which costs a fraction of it.
 class TRowScale {
 public:
     static constexpr long long TableLimit = 1024;
 
-    TRowScale(int span, long double min, long double max, int first, bool clamp = false)
-        : span_(span), min_(min), max_(max), first_(first), clamp_(clamp)
+    TRowScale(int span, long double min, long double max, int first, bool clamp = false, bool extended = true)
+        : span_(span), min_(min), max_(max), first_(first), clamp_(clamp), extended_(extended)
     {
         if (!Flat())
             step_ = static_cast<long double>(span_) / (max_ - min_);
+        minD_ = static_cast<double>(min_);
+        maxD_ = static_cast<double>(max_);
+        stepD_ = static_cast<double>(step_);
         const long double values = max_ - min_ + 1;
         if (min_ == std::floor(min_) && max_ == std::floor(max_) && values > 0 && values <= TableLimit) {
             table_.resize(static_cast<std::size_t>(values));
@@ -40,6 +45,11 @@ public:
     // value is not NaN.
     int Row(double value) const
     {
+        if (!extended_) {
+            if (clamp_)
+                value = std::clamp(value, minD_, maxD_);
+            return Finish(TruncToInt(span_ - stepD_ * (value - minD_)));
+        }
         if (clamp_)
             value = static_cast<double>(std::clamp(static_cast<long double>(value), min_, max_));
         const double i = value - tableMin_;
@@ -51,9 +61,10 @@ public:
         return Compute(value);  // not a whole number, or off the scale
     }
 
-    bool Fits(int span, long double min, long double max, int first, bool clamp) const
+    bool Fits(int span, long double min, long double max, int first, bool clamp, bool extended) const
     {
-        return span_ == span && min_ == min && max_ == max && first_ == first && clamp_ == clamp;
+        return span_ == span && min_ == min && max_ == max && first_ == first && clamp_ == clamp &&
+               extended_ == extended;
     }
 
 private:
@@ -64,16 +75,17 @@ private:
         long double r = span_;
         if (!Flat())
             r = span_ - step_ * (static_cast<long double>(value) - min_);
-        const int row = TruncToInt(r);
-        // A value far outside a narrowed scale saturates instead of wrapping.
-        return first_ > 0 && row > INT_MAX - first_ ? INT_MAX : row + first_;
+        return Finish(TruncToInt(r));
     }
+    // A value far outside a narrowed scale saturates instead of wrapping.
+    int Finish(int row) const { return first_ > 0 && row > INT_MAX - first_ ? INT_MAX : row + first_; }
 
     int span_;
     long double min_, max_;
     int first_;
-    bool clamp_;
+    bool clamp_, extended_;
     long double step_ = 0;
+    double minD_ = 0, maxD_ = 0, stepD_ = 0;
     std::vector<int> table_;
     double tableMin_ = 0, tableSize_ = 0;  // whole values tableMin_ + i, i < tableSize_, are looked up
 };
@@ -83,10 +95,11 @@ private:
 // handler it calls may change the range and ask for rows on the new scale.
 class TRowScaleCache {
 public:
-    std::shared_ptr<const TRowScale> Get(int span, long double min, long double max, int first, bool clamp)
+    std::shared_ptr<const TRowScale> Get(int span, long double min, long double max, int first, bool clamp,
+                                         bool extended = true)
     {
-        if (!scale_ || !scale_->Fits(span, min, max, first, clamp))
-            scale_ = std::make_shared<const TRowScale>(span, min, max, first, clamp);
+        if (!scale_ || !scale_->Fits(span, min, max, first, clamp, extended))
+            scale_ = std::make_shared<const TRowScale>(span, min, max, first, clamp, extended);
         return scale_;
     }
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <kymoline/ChannelHistory.h>
+
+#include <climits>
+#include <vector>
+
+namespace Kymoline {
+
+// What a pixel column of a wide Span shows of a channel: the extent of its
+// samples, and the first and the last of them (NaN for no value).
+struct TColumn {
+    TExtent Extent;
+    double First = 0, Last = 0;
+};
+
+// Columns cut from a channel's row at fixed sample numbers (bucket b holds
+// values b * size to b * size + size - 1), so that a bucket once complete
+// never changes while the row holds it: a frame works out the columns of
+// the values that came since the last one, and looks the others up. Kept
+// per channel; a row made again or another bucket size starts it afresh.
+class TColumnCache {
+public:
+    // Bucket `bucket` of the given size, of the values from index from to
+    // to - 1 (the part of the bucket the row still holds and the window
+    // shows), kept in place `place` of `places` (bucket modulo places).
+    TColumn Get(const TChannelHistory &history, int channel, long long bucket, int place, long long size,
+                long long from, long long to, int places)
+    {
+        if (rowId_ != history.RowId(channel) || size_ != size || int(entries_.size()) != places) {
+            rowId_ = history.RowId(channel);
+            size_ = size;
+            entries_.assign(std::size_t(places), TEntry{});
+        }
+        const bool complete = from == bucket * size && to == bucket * size + size;
+        TEntry &entry = entries_[std::size_t(place)];
+        if (complete && entry.Bucket == bucket)
+            return entry.Column;
+        TColumn column;
+        column.First = history.At(channel, from);
+        column.Last = history.At(channel, to - 1);
+        if (to - from > 2)
+            column.Extent = history.ExtentOf(channel, from, to);
+        column.Extent.Add(column.First);
+        column.Extent.Add(column.Last);
+        if (complete)
+            entry = {bucket, column};
+        return column;
+    }
+
+private:
+    struct TEntry {
+        long long Bucket = LLONG_MIN;  // none: every bucket number (the zeros before 0 too) is another
+        TColumn Column;
+    };
+    std::uint64_t rowId_ = 0;
+    long long size_ = 0;
+    std::vector<TEntry> entries_;
+};
+
+}  // namespace Kymoline
