@@ -17,9 +17,14 @@ mkdir -p "$results"
 # Repetitions interleaved at random, so a slow spell of the machine hits every case alike.
 options=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2
          --benchmark_report_aggregates_only=true --benchmark_format=json)
-echo "Running the benchmarks (about two minutes)..." >&2
+echo "Running the benchmarks (about five minutes)..." >&2
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_full" "${options[@]}" >"$results/full.json"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_direct" "${options[@]}" >"$results/direct.json"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_paths" "${options[@]}" >"$results/paths.json"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_feed" "${options[@]}" --benchmark_filter='^frame/' >"$results/frames.json"
+# Rates held for seconds, each case once (about two minutes more).
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_feed" --benchmark_format=json --benchmark_filter='^(feed|rate|memory)/' \
+    >"$results/feed.json"
 rss=$("$KYMOLINE_ROOT/tools/stickbreak_rss.sh" "$build/stickbreak/Stickbreak")
-"$build/bench/bench_table" "$results/full.json" "$results/direct.json" "$results/paths.json" --rss "$rss"
+"$build/bench/bench_table" "$results/full.json" "$results/direct.json" "$results/paths.json" "$results/frames.json" \
+    "$results/feed.json" --rss "$rss"

@@ -61,6 +61,19 @@ double Sample(long long step, int channel)
     return step % 99991 == 0 ? 100 : wave + double((step * 7919 + channel * 104729) % 1000) / 500;
 }
 
+// The same signal looked up (a million samples, then again): what a
+// producer or a peer spends on making values is not what is measured.
+double FastSample(long long step, int channel)
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> values(std::size_t(1) << 20);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = Sample(static_cast<long long>(i), 0);
+        return values;
+    }();
+    return table[std::size_t(step + 65537LL * channel) & (table.size() - 1)];
+}
+
 double ThreadSeconds()
 {
     timespec now{};
@@ -78,11 +91,21 @@ struct TIntake {
     double GuiShare = 0;    // the GUI thread's CPU time per second of the run
 };
 
-TIntake RunIntake(TFrameCounter *chart, int producers, double rate, double seconds)
+TIntake RunIntake(TFrameCounter *chart, int producers, double rate, double seconds,
+                  std::size_t capacity = TKymolineFeed::DefaultCapacity)
 {
+    // The steady state: the channels exist (their rows of a million values
+    // are made) and have been drawn once before the clock starts.
+    if (chart->LastChannel() < Channels - 1) {
+        const std::array<double, Channels> first{};
+        chart->OpenFeed()->PushRow(first);
+        while (chart->LastChannel() < Channels - 1)
+            QTest::qWait(10);
+        chart->repaint();
+    }
     std::vector<std::shared_ptr<TKymolineFeed>> feeds;
     for (int p = 0; p < producers; ++p)
-        feeds.push_back(chart->OpenFeed());
+        feeds.push_back(chart->OpenFeed(capacity));
     std::atomic<bool> stop = false;
     std::atomic<long long> accepted = 0;
     std::vector<std::thread> threads;
@@ -98,7 +121,7 @@ TIntake RunIntake(TFrameCounter *chart, int producers, double rate, double secon
                 const long long due = static_cast<long long>(rows * double(clock.nsecsElapsed()) / 1e9);
                 for (; pushed < due; ++pushed) {
                     for (int c = 0; c < Channels; ++c)
-                        row[std::size_t(c)] = Sample(pushed, c);
+                        row[std::size_t(c)] = FastSample(pushed, c);
                     taken += feed.PushRow(row) ? Channels : 0;
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -138,10 +161,10 @@ void Intake(benchmark::State &state)
     for (auto _ : state) {
         auto window = ShownWindow(ChartWidth, ChartHeight);
         TFrameCounter *chart = LiveChart(window.get(), 1000000, 100000);
-        Report(state, RunIntake(chart, int(state.range(0)), 20e6, 10));
+        Report(state, RunIntake(chart, int(state.range(0)), 20e6, 10, std::size_t(state.range(1))));
     }
 }
-BENCHMARK(Intake)->Arg(1)->Arg(4)->Name("feed/intake")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Intake)->Args({1, 1 << 20})->Args({4, 1 << 20})->Name("feed/intake")->Iterations(1)->Unit(benchmark::kSecond);
 
 // The GUI thread's share of a core at a million values a second.
 void Busy(benchmark::State &state)
@@ -178,18 +201,25 @@ void SpanFrame(benchmark::State &state)
 }
 BENCHMARK(SpanFrame)->Arg(100)->Arg(1000000)->Name("frame/span")->Unit(benchmark::kMicrosecond);
 
-// The rates tried, from 10,000 values a second up, each for a second.
+// The rates tried, from 1,000 values a second up, each for a second.
 std::vector<double> Rates()
 {
     std::vector<double> rates;
-    for (double r = 1e4; r <= 3.2e8; r *= 2)
+    for (double r = 1e3; r <= 3.3e8; r *= 2)
         rates.push_back(r);
     return rates;
 }
-constexpr int Window = 10000;  // samples per channel in view, for every plotter
 
-// The highest rate at which a plotter still drew 30 frames a second (and,
-// for ours, dropped nothing). `run(rate)` returns the frames a second.
+// Every plotter shows the last second of each channel (at least 100
+// samples, at most the chart's longest history, a million): the faster the
+// values come, the more each picture holds.
+int WindowAt(double rate)
+{
+    return int(std::clamp(rate / Channels, 1e2, 1e6));
+}
+
+// The highest rate at which a plotter still drew 30 frames a second and
+// kept up with the values. `run(rate)` tells whether it did.
 template <class Run> double HighestRate(Run &&run)
 {
     double highest = 0;
@@ -204,10 +234,12 @@ template <class Run> double HighestRate(Run &&run)
 void OursAtRates(benchmark::State &state)
 {
     for (auto _ : state) {
-        auto window = ShownWindow(ChartWidth, ChartHeight);
-        TFrameCounter *chart = LiveChart(window.get(), Window, Window);
         state.counters["max_rate"] = HighestRate([&](double rate) {
-            const TIntake intake = RunIntake(chart, 1, rate, 1);
+            auto window = ShownWindow(ChartWidth, ChartHeight);
+            TFrameCounter *chart = LiveChart(window.get(), WindowAt(rate), WindowAt(rate));
+            // A feed with room for a tenth of a second of values (a million at least).
+            const auto room = std::max(TKymolineFeed::DefaultCapacity, std::size_t(rate / 10));
+            const TIntake intake = RunIntake(chart, 1, rate, 1, room);
             return intake.Frames >= 30 && intake.Dropped == 0 && intake.Rate >= 0.95 * rate;
         });
     }
@@ -225,6 +257,13 @@ template <class Add, class Draw> bool PeerHolds(double rate, Add &&add, Draw &&d
     int frames = 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
+    QTimer::singleShot(0, [&] {  // a first frame before the clock starts: fonts, layout, caches
+        add(1, 0);
+        draw();
+        clock.start();
+        samples = 1;
+    });
+    QTest::qWait(50);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const long long due = static_cast<long long>(rate / Channels * double(clock.nsecsElapsed()) / 1e9);
         add(int(due - samples), samples);
@@ -262,12 +301,12 @@ void QCustomPlotAtRates(benchmark::State &state)
                     for (int c = 0; c < Channels; ++c) {
                         for (int i = 0; i < n; ++i) {
                             keys[i] = double(first + i);
-                            values[i] = Sample(first + i, c);
+                            values[i] = FastSample(first + i, c);
                         }
                         plot->graph(c)->addData(keys, values, true);
-                        plot->graph(c)->data()->removeBefore(double(first + n - Window));
+                        plot->graph(c)->data()->removeBefore(double(first + n - WindowAt(rate)));
                     }
-                    plot->xAxis->setRange(double(first + n - Window), double(first + n));
+                    plot->xAxis->setRange(double(first + n - WindowAt(rate)), double(first + n));
                     plot->yAxis->rescale();
                 },
                 [&] { plot->replot(QCustomPlot::rpImmediateRefresh); });
@@ -306,13 +345,13 @@ void QtChartsAtRates(benchmark::State &state)
                     for (int c = 0; c < Channels; ++c) {
                         points.clear();
                         for (int i = 0; i < n; ++i)
-                            points << QPointF(double(first + i), Sample(first + i, c));
+                            points << QPointF(double(first + i), FastSample(first + i, c));
                         series[std::size_t(c)]->append(points);
-                        const int excess = int(series[std::size_t(c)]->count()) - Window;
+                        const int excess = int(series[std::size_t(c)]->count()) - WindowAt(rate);
                         if (excess > 0)
                             series[std::size_t(c)]->removePoints(0, excess);
                     }
-                    x->setRange(double(first + n - Window), double(first + n));
+                    x->setRange(double(first + n - WindowAt(rate)), double(first + n));
                 },
                 [&] {
                     QCoreApplication::sendPostedEvents();

@@ -15,6 +15,7 @@ namespace {
 struct TMedian {
     double Micros = 0;  // real time per iteration
     double Bytes = 0;   // the "bytes" counter, where there is one
+    QMap<QString, double> Counters;  // every counter of the run
 };
 
 QMap<QString, TMedian> medians;
@@ -48,13 +49,20 @@ bool Read(const QString &path)
                       .arg(context.value("date").toString());
     for (const QJsonValue &value : report.value("benchmarks").toArray()) {
         const QJsonObject run = value.toObject();
-        if (run.value("aggregate_name").toString() != QLatin1String("median"))
+        // The median of repetitions; a case that runs once (a rate held for
+        // seconds) is taken as it is.
+        const bool once = run.value("run_type").toString() == QLatin1String("iteration") &&
+                          run.value("repetitions").toInt() <= 1;
+        if (run.value("aggregate_name").toString() != QLatin1String("median") && !once)
             continue;
         // "full/memory/iterations:1" is filed as "full/memory".
         const QString name = run.value("run_name").toString().section(QStringLiteral("/iterations:"), 0, 0);
         TMedian &median = medians[name];
         median.Micros = ToMicros(run.value("real_time").toDouble(), run.value("time_unit").toString());
         median.Bytes = run.value("bytes").toDouble();
+        for (const char *key : {"rate", "dropped", "frames", "gui_share", "max_rate", "bytes_per_value", "resident_mib"})
+            if (run.contains(QLatin1String(key)))
+                median.Counters[QLatin1String(key)] = run.value(QLatin1String(key)).toDouble();
     }
     return true;
 }
@@ -106,7 +114,8 @@ int main(int argc, char **argv)
     Row("Full edition, one point, 1 channel", one, Times(one / floor) + " floor", "≤ 2× floor", one <= 2 * floor);
     Row("Full edition, one point, 17 channels", all, Times(all / floor) + " floor", "≤ 3× floor", all <= 3 * floor);
     const double stress = Us("full/stress/17");
-    Row("Full edition, 17 channels, steep stress signal", stress, Times(stress / floor) + " floor");
+    Row("Full edition, 17 channels, steep stress signal", stress, Times(stress / floor) + " floor", "≤ 2.5× floor",
+        stress <= 2.5 * floor);
     Row("Floor: fill 400×181 and copy it to the screen", directFloor, "1.0×");
     Row("Direct edition, one point, 4 channels", direct, Times(direct / directFloor) + " floor", "≤ 2× floor",
         direct <= 2 * directFloor);
@@ -158,6 +167,47 @@ int main(int argc, char **argv)
                                    .arg(theirs / peer.least, 0, 'f', 1)
                                    .arg(floor, 0, 'f', 1);
         }
+    // Real values at high rates (from bench_feed; the rates are held for
+    // seconds, each case run once).
+    const auto counter = [](const char *name, const char *key) {
+        return medians.value(QString::fromLatin1(name)).Counters.value(QString::fromLatin1(key));
+    };
+    const auto millions = [](double v) { return QString::number(v / 1e6, 'f', 2) + QStringLiteral(" M/s"); };
+    for (const auto &[name, what] : {std::pair{"feed/intake/1/1048576", "one producer"},
+                                     std::pair{"feed/intake/4/1048576", "four producers"}}) {
+        if (!medians.contains(QString::fromLatin1(name)))
+            continue;
+        const double rate = counter(name, "rate"), dropped = counter(name, "dropped");
+        Row(QStringLiteral("Feed intake, %1, rows of 16 channels for 10 s, chart shown").arg(what), Us(name),
+            QStringLiteral("%1 taken, %2 dropped, %3 frames/s")
+                .arg(millions(rate))
+                .arg(dropped, 0, 'f', 0)
+                .arg(counter(name, "frames"), 0, 'f', 1),
+            QStringLiteral("≥ 20 M/s, none dropped"), rate >= 0.99 * 20e6 && dropped == 0);
+    }
+    if (medians.contains(QStringLiteral("feed/busy"))) {
+        const double share = counter("feed/busy", "gui_share");
+        Row(QStringLiteral("GUI thread at 1 M values/s (taking and drawing)"), Us("feed/busy"),
+            QStringLiteral("%1 % of a core").arg(100 * share, 0, 'f', 1), QStringLiteral("< 10 %"), share < 0.1);
+    }
+    const double narrow = Us("frame/span/100"), wide = Us("frame/span/1000000");
+    if (narrow > 0) {
+        Row(QStringLiteral("Frame, 16 channels of 1,000,000 values, Span 100"), narrow, "1.0×");
+        Row(QStringLiteral("Frame, 16 channels of 1,000,000 values, Span 1,000,000"), wide,
+            Times(wide / narrow) + " Span 100", QStringLiteral("≤ 2×"), wide <= 2 * narrow);
+    }
+    const double ours = counter("rate/ours", "max_rate");
+    if (ours > 0) {
+        Row(QStringLiteral("Highest rate drawn at 30 frames/s, 16 channels, last second in view: ours"), Us("rate/ours"),
+            millions(ours));
+        for (const auto &[name, what] : {std::pair{"rate/qcustomplot", "QCustomPlot (addData, adaptive sampling)"},
+                                         std::pair{"rate/qtcharts", "Qt Charts (append)"}}) {
+            const double theirs = counter(name, "max_rate");
+            Row(QStringLiteral("Highest rate drawn at 30 frames/s: %1").arg(what), Us(name),
+                QStringLiteral("%1; ours %2").arg(millions(theirs), theirs > 0 ? Times(ours / theirs) : QStringLiteral("∞×")),
+                QStringLiteral("ours ≥ 10×"), ours >= 10 * theirs);
+        }
+    }
     const double batch = Us("engine/batch"), baseline = Us("engine/baseline");
     Row("Trial batch (1000 trials, reseed included)", batch, Times(baseline / batch) + " faster than baseline",
         "≤ 5 µs, ≥ 5× baseline", batch <= 5 && baseline >= 5 * batch);
@@ -175,5 +225,10 @@ int main(int argc, char **argv)
     if (rssKb > 0)
         std::printf("; a running Trisplit peaks at %.1f MiB resident", rssKb / 1024);
     std::printf(".\n");
+    if (medians.contains(QStringLiteral("memory/values")))
+        std::printf("Memory of real values: %.2f bytes per stored value (8 for the double, the rest for the summary "
+                    "a wide Span looks its columns up in); 16 channels x 1,000,000 values shown at Span 1,000,000 "
+                    "add %.0f MiB resident.\n",
+                    counter("memory/values", "bytes_per_value"), counter("memory/values", "resident_mib"));
     return 0;
 }

@@ -191,7 +191,7 @@ std::shared_ptr<TKymolineFeed> TCustomKymoline::OpenFeed(std::size_t capacity)
         connect(feedTimer_, &QTimer::timeout, this, Guarded([this] { TakeFeeds(); }));
     }
     if (!feedTimer_->isActive())
-        feedTimer_->start(1000 / frameRate_);
+        feedTimer_->start((1000 + frameRate_ - 1) / frameRate_);  // never more often than FrameRate
     return feed;
 }
 
@@ -229,7 +229,7 @@ void TCustomKymoline::setFrameRate(int rate)
         return;
     frameRate_ = rate;
     if (feedTimer_ && feedTimer_->isActive())
-        feedTimer_->start(1000 / frameRate_);
+        feedTimer_->start((1000 + frameRate_ - 1) / frameRate_);  // never more often than FrameRate
 }
 
 void TCustomKymoline::MetaSetFrameRate(int rate)
