@@ -1,6 +1,5 @@
 #include "CpuMonitor.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,15 +7,6 @@
 namespace {
 
 constexpr int SecondsKept = 3600;  // an hour of points, one a second
-
-std::vector<TCoreTimes> ReadCoreTimes()
-{
-    QFile stat(QStringLiteral("/proc/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = stat.readAll();
-    return ParseCoreTimes(std::string_view(text.constData(), std::size_t(text.size())));
-}
 
 }  // namespace
 
@@ -48,17 +38,7 @@ TCpuMonitor::TCpuMonitor(QWidget *parent) : QWidget(parent)
 
     connect(pause_, &QPushButton::clicked, this, [this] { chart_->setPaused(!chart_->Paused()); });
     connect(chart_, &TKymoline::pausedChanged, this, &TCpuMonitor::ShowPaused);
-    connect(&timer_, &QTimer::timeout, this, &TCpuMonitor::Sample);
-    last_ = ReadCoreTimes();
-    timer_.start(1000);
-}
-
-void TCpuMonitor::Sample()
-{
-    const std::vector<TCoreTimes> now = ReadCoreTimes();
-    for (std::size_t core = 0; core < now.size() && core < last_.size(); ++core)
-        chart_->AddPoint(int(core), LoadPercent(last_[core], now[core]), QStringLiteral("CPU %1").arg(core));
-    last_ = now;
+    reader_ = std::make_unique<TCoreReader>(chart_->OpenFeed(), std::chrono::seconds(1));
 }
 
 void TCpuMonitor::ShowPaused(bool paused)

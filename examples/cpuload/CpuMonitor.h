@@ -1,17 +1,18 @@
 #pragma once
 
-#include "CoreLoad.h"
+#include "CoreReader.h"
 
 #include <uKymoline.h>
 
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
-#include <vector>
+#include <memory>
 
 // The monitor's window: once a second each core's load since the last second
-// becomes a point of its own channel, an hour of them kept. Pause stops the
-// picture, not the recording; the chart's menu saves the values or the picture.
+// becomes a point of its own channel, an hour of them kept; a reader thread
+// takes the readings and hands them to the chart through a feed. Pause stops
+// the picture, not the recording; the chart's menu saves the values or the
+// picture.
 class TCpuMonitor : public QWidget {
     Q_OBJECT
 
@@ -20,14 +21,11 @@ public:
 
     TKymoline *Chart() const { return chart_; }
     QPushButton *PauseButton() const { return pause_; }
-    // One reading of /proc/stat: a point per core (none the first time).
-    void Sample();
 
 private:
     void ShowPaused(bool paused);
 
     TKymoline *chart_ = nullptr;
     QPushButton *pause_ = nullptr;
-    QTimer timer_;
-    std::vector<TCoreTimes> last_;  // the reading before
+    std::unique_ptr<TCoreReader> reader_;  // goes before the chart: it stops pushing first
 };
