@@ -1,6 +1,7 @@
 #include <kymoline/private/RowScale.h>
 
 #include <QTest>
+#include <cmath>
 
 using namespace Kymoline;
 
@@ -73,6 +74,33 @@ private slots:
                     QCOMPARE(scale.Row(int(v)), Expected(span, min, max, first, int(v)));
                 }
             }
+    }
+
+    // A clamping scale puts values beyond the range on its edges, also when
+    // a program has set Min above Max (the fuzzer's find: a clamp whose
+    // bounds were the wrong way round); in double as in extended precision.
+    void clampingScale_data()
+    {
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<QList<int>>("rows");  // of -5, 0, 50.5, 100, 1000, inf
+        QTest::newRow("extended") << 0 << 100 << true << QList<int>{240, 240, 118, 0, 0, 0};
+        QTest::newRow("double") << 0 << 100 << false << QList<int>{240, 240, 118, 0, 0, 0};
+        QTest::newRow("min above max") << 100 << 0 << true << QList<int>{0, 0, 121, 240, 240, 240};
+        QTest::newRow("min above max, double") << 100 << 0 << false << QList<int>{0, 0, 121, 240, 240, 240};
+    }
+    void clampingScale()
+    {
+        QFETCH(int, min);
+        QFETCH(int, max);
+        QFETCH(bool, extended);
+        QFETCH(QList<int>, rows);
+        const TRowScale scale(240, min, max, 0, true, extended);
+        QList<int> got;
+        for (double v : {-5.0, 0.0, 50.5, 100.0, 1000.0, double(INFINITY)})
+            got << scale.Row(v);
+        QCOMPARE(got, rows);
     }
 
     void cacheRebuildsOnChange()

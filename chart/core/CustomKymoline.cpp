@@ -188,16 +188,23 @@ std::shared_ptr<TKymolineFeed> TCustomKymoline::OpenFeed(std::size_t capacity)
     if (!feedTimer_) {
         feedTimer_ = new QTimer(this);
         feedTimer_->setTimerType(Qt::PreciseTimer);
-        connect(feedTimer_, &QTimer::timeout, this, Guarded([this] { TakeFeeds(); }));
+        connect(feedTimer_, &QTimer::timeout, this, [this] { TakeFeeds(); });
     }
     if (!feedTimer_->isActive())
         feedTimer_->start((1000 + frameRate_ - 1) / frameRate_);  // never more often than FrameRate
     return feed;
 }
 
+// Through Qt (the frame's timer, the meta-object): nothing raises, a new
+// row that does not fit in memory is shown through the error display.
+void TCustomKymoline::TakeFeeds()
+{
+    Guarded([this] { TakeFeedValues(); })();
+}
+
 // Once a frame: everything the feeds hold, then one repaint. A feed nobody
 // else holds any more is emptied and let go.
-void TCustomKymoline::TakeFeeds()
+void TCustomKymoline::TakeFeedValues()
 {
     const TScrollNotice notice(this);
     std::size_t taken = 0;
@@ -209,7 +216,7 @@ void TCustomKymoline::TakeFeeds()
     for (const std::shared_ptr<TKymolineFeed> &feed : feeds_)
         taken += feed->Drain(take, name);
     std::erase_if(feeds_, [](const std::shared_ptr<TKymolineFeed> &feed) { return feed.use_count() == 1; });
-    if (feeds_.empty())
+    if (feeds_.empty() && feedTimer_)
         feedTimer_->stop();
     if (taken > 0)
         FeedTaken();

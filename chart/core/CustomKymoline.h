@@ -133,6 +133,8 @@ public:
     // stored, drawn on the edge and counted by OutOfRange(). Call on the
     // chart's thread; the feed may then go to any thread.
     std::shared_ptr<TKymolineFeed> OpenFeed(std::size_t capacity = TKymolineFeed::DefaultCapacity);
+    // Takes what the feeds hold now, as each frame does (before a save, say).
+    Q_INVOKABLE void TakeFeeds();
     // Frames a second in which the feeds are emptied (60 by default, 1 to
     // MaxFrameRate; other values raise ERangeError and change nothing).
     int FrameRate() const { return frameRate_; }
@@ -262,7 +264,7 @@ private:
     // needed), as a point does; Added() ends a round of them.
     void Store(int index, double value, const QString *caption);
     void NewChannelsUpTo(int index);
-    void TakeFeeds();
+    void TakeFeedValues();
     // Received values are drawn on the edge of the scale.
     bool ClampsValues() const;
     bool MetaInRange(const char *property, long long value, long long lowest, long long highest) const;

@@ -31,6 +31,9 @@ public:
             step_ = static_cast<long double>(span_) / (max_ - min_);
         minD_ = static_cast<double>(min_);
         maxD_ = static_cast<double>(max_);
+        // A program may set Min above Max: the edges are where they lie.
+        lowest_ = std::min(min_, max_);
+        highest_ = std::max(min_, max_);
         stepD_ = static_cast<double>(step_);
         const long double values = max_ - min_ + 1;
         if (min_ == std::floor(min_) && max_ == std::floor(max_) && values > 0 && values <= TableLimit) {
@@ -47,11 +50,11 @@ public:
     {
         if (!extended_) {
             if (clamp_)
-                value = std::clamp(value, minD_, maxD_);
+                value = std::clamp(value, static_cast<double>(lowest_), static_cast<double>(highest_));
             return Finish(TruncToInt(span_ - stepD_ * (value - minD_)));
         }
         if (clamp_)
-            value = static_cast<double>(std::clamp(static_cast<long double>(value), min_, max_));
+            value = static_cast<double>(std::clamp(static_cast<long double>(value), lowest_, highest_));
         const double i = value - tableMin_;
         if (i >= 0 && i < tableSize_) {
             const auto at = static_cast<std::size_t>(i);
@@ -85,6 +88,7 @@ private:
     int first_;
     bool clamp_, extended_;
     long double step_ = 0;
+    long double lowest_ = 0, highest_ = 0;
     double minD_ = 0, maxD_ = 0, stepD_ = 0;
     std::vector<int> table_;
     double tableMin_ = 0, tableSize_ = 0;  // whole values tableMin_ + i, i < tableSize_, are looked up

@@ -4,7 +4,9 @@
 // 4000 x 4000; channel toggles; pause, scroll-back keys and wheel; hint
 // queries; paints and pictures, with a colour handler that changes the chart
 // while it paints; writes through the meta-object with any value; Clear and
-// SetChannelVisible; destruction and re-creation. After every step the model must still hold
+// SetChannelVisible; real values (NaN, infinities, the extremes of a double,
+// denormals), Span, RangePolicy and FrameRate; pushes through a feed, also
+// after its chart has gone; destruction and re-creation. After every step the model must still hold
 // together, a rejected call must have changed nothing, and nothing but
 // ERangeError may ever escape.
 #include <uKymoline.h>
@@ -13,9 +15,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
 
 using namespace Kymoline;
 
@@ -60,6 +67,36 @@ void Require(bool condition, const char *what)
         Fail(what);
 }
 
+// Values compared bit for bit: NaN is a value here too.
+bool SameBits(const std::vector<double> &a, const std::vector<double> &b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A real value: one of the awkward ones, or any double the bytes make.
+double RealValue(TBytes &bytes)
+{
+    static constexpr double awkward[] = {std::numeric_limits<double>::quiet_NaN(),
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity(),
+                                         DBL_MAX,
+                                         -DBL_MAX,
+                                         5e-324,
+                                         -0.0,
+                                         DBL_MIN,
+                                         0.5,
+                                         23.64};
+    const std::uint8_t kind = bytes.Take<std::uint8_t>();
+    if (kind < 128)
+        return awkward[kind % std::size(awkward)];
+    return bytes.Take<double>();
+}
+
 struct TSnapshot {
     TChannelHistory History;
     QStringList Captions;
@@ -78,7 +115,7 @@ struct TSnapshot {
             Checks != other.Checks)
             return false;
         for (int i = 0; i < History.ChannelCount(); ++i)
-            if (History.Values(i) != other.History.Values(i) || History.Visible(i) != other.History.Visible(i))
+            if (!SameBits(History.Values(i), other.History.Values(i)) || History.Visible(i) != other.History.Visible(i))
                 return false;
         return true;
     }
@@ -107,6 +144,7 @@ QApplication *application = nullptr;
 QWidget *window = nullptr;
 TKymoline *chart = nullptr;
 bool anyPoint = false;
+std::shared_ptr<TKymolineFeed> feed;  // may outlive its chart
 
 void Create()
 {
@@ -117,7 +155,7 @@ void Create()
 
 void Step(TBytes &bytes)
 {
-    switch (bytes.Take<std::uint8_t>() % 13) {
+    switch (bytes.Take<std::uint8_t>() % 16) {
     case 0: {  // a point
         const int index = bytes.Take<std::uint8_t>() % 2 ? bytes.Take<std::int8_t>() : bytes.Take<std::int32_t>();
         const int value = bytes.Take<std::int32_t>();
@@ -230,6 +268,53 @@ void Step(TBytes &bytes)
         Require(chart->History().ChannelCount() == 1 && !chart->ChannelItem(0), "cleared to one channel");
         anyPoint = false;
         break;
+    case 12: {  // a real point
+        const int index = bytes.Take<std::int8_t>();
+        const double value = RealValue(bytes);
+        const TSnapshot before(*chart);
+        try {
+            chart->AddPoint(index, value, QString());
+            anyPoint = true;
+            Require(SameBits(chart->History().Back(index, 0), value), "a real point comes back as it went in");
+        } catch (const ERangeError &) {
+            Require(TSnapshot(*chart) == before, "a rejected real point changes nothing");
+        }
+        break;
+    }
+    case 13: {  // Span, the range policy, the frame rate
+        const std::int32_t value = bytes.Take<std::int32_t>();
+        try {
+            switch (value & 3) {
+            case 0: chart->setSpan(value % 2 ? value >> 2 : (value >> 2) % 3000); break;
+            case 1: chart->setRangePolicy(TKymoline::TRangePolicy((value >> 2) % 3)); break;
+            case 2: chart->setFrameRate(value >> 2); break;
+            default: chart->setProperty("RangePolicy", value >> 2); break;
+            }
+        } catch (const ERangeError &) {
+        }
+        break;
+    }
+    case 14: {  // through a feed: pushes, rows, a caption, then the frame takes them
+        if (!feed || bytes.Take<std::uint8_t>() % 8 == 0)
+            feed = chart->OpenFeed(64);
+        const quint64 dropped = feed->Dropped();
+        const std::uint8_t what = bytes.Take<std::uint8_t>();
+        if (what % 3 == 0) {
+            feed->Push(bytes.Take<std::int8_t>(), RealValue(bytes));
+        } else if (what % 3 == 1) {
+            std::vector<double> row(bytes.Take<std::uint8_t>() % 70);
+            for (double &v : row)
+                v = RealValue(bytes);
+            const bool taken = feed->PushRow(row);
+            Require(taken || feed->Dropped() == dropped + row.size(), "a refused row is counted whole");
+        } else {
+            feed->SetCaption(bytes.Take<std::int8_t>(), bytes.Caption());
+        }
+        Require(feed->Dropped() >= dropped, "dropped values only add up");
+        chart->TakeFeeds();
+        anyPoint = chart->ChannelItem(0) != nullptr;
+        break;
+    }
     case 11: {
         const int index = bytes.Take<std::int8_t>();
         const bool visible = bytes.Take<std::uint8_t>() & 1;
@@ -240,7 +325,7 @@ void Step(TBytes &bytes)
     }
     default: {  // a picture, with a colour handler that may change the chart while it paints
         const std::uint8_t change = bytes.Take<std::uint8_t>();
-        const int length = bytes.Take<std::uint16_t>() % 600 + 1;
+        [[maybe_unused]] const int length = bytes.Take<std::uint16_t>() % 600 + 1;
 #ifdef KYMOLINE_FULL_EDITION
         chart->OnColorQuery = [change, length](TKymoline *sender, int index, TColor color) {
             switch ((change + index) % 6) {
@@ -291,5 +376,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     delete chart;
     chart = nullptr;
+    if (feed) {  // its chart is gone: a push is refused and counted
+        const quint64 dropped = feed->Dropped();
+        Require(!feed->Push(0, 1) && feed->Dropped() == dropped + 1, "a push after the chart is counted as dropped");
+        feed.reset();
+    }
     return 0;
 }
