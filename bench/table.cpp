@@ -81,11 +81,13 @@ double Us(const char *name)
     return medians.value(QString::fromLatin1(name)).Micros;
 }
 
-// A row without a target has nothing to meet.
+// A row without a target has nothing to meet; a case run once for seconds
+// (micros < 0) has no median.
 void Row(const QString &what, double micros, const QString &ratio, const QString &target = QStringLiteral("—"),
          std::optional<bool> met = {})
 {
-    std::printf("| %s | %s | %s | %s | %s |\n", qPrintable(what), qPrintable(QString::number(micros, 'f', 2)),
+    const QString median = micros < 0 ? QStringLiteral("—") : QString::number(micros, 'f', 2);
+    std::printf("| %s | %s | %s | %s | %s |\n", qPrintable(what), qPrintable(median),
                 qPrintable(ratio), qPrintable(target), !met ? "—" : *met ? "yes" : "**no**");
 }
 
@@ -178,7 +180,7 @@ int main(int argc, char **argv)
         if (!medians.contains(QString::fromLatin1(name)))
             continue;
         const double rate = counter(name, "rate"), dropped = counter(name, "dropped");
-        Row(QStringLiteral("Feed intake, %1, rows of 16 channels for 10 s, chart shown").arg(what), Us(name),
+        Row(QStringLiteral("Feed intake, %1, rows of 16 channels for 10 s, chart shown").arg(what), -1,
             QStringLiteral("%1 taken, %2 dropped, %3 frames/s")
                 .arg(millions(rate))
                 .arg(dropped, 0, 'f', 0)
@@ -187,7 +189,7 @@ int main(int argc, char **argv)
     }
     if (medians.contains(QStringLiteral("feed/busy"))) {
         const double share = counter("feed/busy", "gui_share");
-        Row(QStringLiteral("GUI thread at 1 M values/s (taking and drawing)"), Us("feed/busy"),
+        Row(QStringLiteral("GUI thread at 1 M values/s (taking and drawing)"), -1,
             QStringLiteral("%1 % of a core").arg(100 * share, 0, 'f', 1), QStringLiteral("< 10 %"), share < 0.1);
     }
     const double narrow = Us("frame/span/100"), wide = Us("frame/span/1000000");
@@ -198,12 +200,12 @@ int main(int argc, char **argv)
     }
     const double ours = counter("rate/ours", "max_rate");
     if (ours > 0) {
-        Row(QStringLiteral("Highest rate drawn at 30 frames/s, 16 channels, last second in view: ours"), Us("rate/ours"),
+        Row(QStringLiteral("Highest rate drawn at 30 frames/s, 16 channels, last second in view: ours"), -1,
             millions(ours));
         for (const auto &[name, what] : {std::pair{"rate/qcustomplot", "QCustomPlot (addData, adaptive sampling)"},
                                          std::pair{"rate/qtcharts", "Qt Charts (append)"}}) {
             const double theirs = counter(name, "max_rate");
-            Row(QStringLiteral("Highest rate drawn at 30 frames/s: %1").arg(what), Us(name),
+            Row(QStringLiteral("Highest rate drawn at 30 frames/s: %1").arg(what), -1,
                 QStringLiteral("%1; ours %2").arg(millions(theirs), theirs > 0 ? Times(ours / theirs) : QStringLiteral("∞×")),
                 QStringLiteral("ours ≥ 10×"), ours >= 10 * theirs);
         }
