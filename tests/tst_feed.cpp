@@ -88,6 +88,8 @@ private slots:
     void refusedValuesAreCounted()
     {
         TChartWindow w;
+        QCOMPARE(w.Chart->OpenFeed(0)->Capacity(), 2u);
+        QCOMPARE(w.Chart->OpenFeed(5)->Capacity(), 8u);
         const auto feed = w.Chart->OpenFeed(8);
         QCOMPARE(feed->Capacity(), 8u);
         int accepted = 0;

@@ -2,16 +2,22 @@
 
 #include <kymoline/ChannelHistory.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace Kymoline {
 
 // What a pixel column of a wide Span shows of a channel: the extent of its
-// samples, and the first and the last of them (NaN for no value).
+// samples, and the first and the last of them (NaN for no value). High and
+// Low bound what is drawn: the extent, widened to an infinity at either end
+// (which a clamping scale draws on its edge); High < Low when the column
+// holds no value at all.
 struct TColumn {
     TExtent Extent;
     double First = 0, Last = 0;
+    double High = 0, Low = 0;
 };
 
 // Columns cut from a channel's row at fixed sample numbers (bucket b holds
@@ -43,6 +49,13 @@ public:
             column.Extent = history.ExtentOf(channel, from, to);
         column.Extent.Add(column.First);
         column.Extent.Add(column.Last);
+        column.High = column.Extent.Greatest;
+        column.Low = column.Extent.Least;
+        for (const double v : {column.First, column.Last})
+            if (v - v != 0 && !std::isnan(v)) {  // an infinity
+                column.High = std::max(column.High, v);
+                column.Low = std::min(column.Low, v);
+            }
         if (complete)
             entry = {bucket, column};
         return column;

@@ -497,19 +497,12 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
                 remainder += divisor;
                 --quotient;
             }
-            if (column.Extent.Empty() && std::isnan(column.First) && std::isnan(column.Last)) {
+            if (column.High < column.Low) {
                 joined = false;  // no value in the column: a gap
                 continue;
             }
-            // Infinities lie on no row of the extent but on the edge of a clamping scale.
+            int top = scale.Row(column.High), bottom = scale.Row(column.Low);
             const auto row = [&](double v, int otherwise) { return std::isnan(v) ? otherwise : scale.Row(v); };
-            int top = column.Extent.Empty() ? row(column.First, row(column.Last, 0)) : scale.Row(column.Extent.Greatest);
-            int bottom = column.Extent.Empty() ? top : scale.Row(column.Extent.Least);
-            for (const double v : {column.First, column.Last})
-                if (!std::isnan(v) && v - v != 0) {  // an infinity
-                    top = std::min(top, scale.Row(v));
-                    bottom = std::max(bottom, scale.Row(v));
-                }
             if (bucket * size <= oldest && !std::isnan(column.First) && columnOf(from) < x) {
                 // The oldest bucket also covers the column of its oldest sample (the left edge).
                 joined = true;

@@ -1,11 +1,12 @@
 #include "KymolineFeed.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace Kymoline {
 
 TKymolineFeed::TKymolineFeed(std::size_t capacity)
-    : mask_(std::bit_ceil(std::max<std::size_t>(capacity, 2)) - 1),
+    : mask_(std::bit_ceil(std::clamp<std::size_t>(capacity, 2, MaxCapacity)) - 1),
       values_(new double[mask_ + 1]),
       channels_(new std::uint8_t[mask_ + 1])
 {

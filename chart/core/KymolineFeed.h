@@ -25,8 +25,10 @@ class KYMOLINE_EXPORT TKymolineFeed {
 public:
     static constexpr int MaxChannels = 64;
     static constexpr std::size_t DefaultCapacity = std::size_t(1) << 20;  // values
+    static constexpr std::size_t MaxCapacity = std::size_t(1) << 28;      // 2.4 GB of ring
 
-    // Made by the chart (OpenFeed); capacity is rounded up to a power of two.
+    // Made by the chart (OpenFeed); capacity is rounded up to a power of two
+    // (from 2 to MaxCapacity).
     explicit TKymolineFeed(std::size_t capacity = DefaultCapacity);
     TKymolineFeed(const TKymolineFeed &) = delete;
     TKymolineFeed &operator=(const TKymolineFeed &) = delete;

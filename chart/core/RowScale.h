@@ -34,6 +34,8 @@ public:
         // A program may set Min above Max: the edges are where they lie.
         lowest_ = std::min(min_, max_);
         highest_ = std::max(min_, max_);
+        lowestD_ = static_cast<double>(lowest_);
+        highestD_ = static_cast<double>(highest_);
         stepD_ = static_cast<double>(step_);
         const long double values = max_ - min_ + 1;
         if (min_ == std::floor(min_) && max_ == std::floor(max_) && values > 0 && values <= TableLimit) {
@@ -50,7 +52,7 @@ public:
     {
         if (!extended_) {
             if (clamp_)
-                value = std::clamp(value, static_cast<double>(lowest_), static_cast<double>(highest_));
+                value = std::clamp(value, lowestD_, highestD_);
             return Finish(TruncToInt(span_ - stepD_ * (value - minD_)));
         }
         if (clamp_)
@@ -89,7 +91,7 @@ private:
     bool clamp_, extended_;
     long double step_ = 0;
     long double lowest_ = 0, highest_ = 0;
-    double minD_ = 0, maxD_ = 0, stepD_ = 0;
+    double minD_ = 0, maxD_ = 0, stepD_ = 0, lowestD_ = 0, highestD_ = 0;
     std::vector<int> table_;
     double tableMin_ = 0, tableSize_ = 0;  // whole values tableMin_ + i, i < tableSize_, are looked up
 };
