@@ -90,6 +90,18 @@ private slots:
                                                      << "ColorGrid refused, not a valid colour";
             QTest::addRow("%s ColorGrid navy", e) << i << QByteArray("ColorGrid") << QVariant(QColor(0, 0, 0x80))
                                                   << QString();
+            QTest::addRow("%s Span -1", e) << i << QByteArray("Span") << QVariant(-1)
+                                           << "Span -1 refused, it takes 0 to 1000000";
+            QTest::addRow("%s Span 1000001", e) << i << QByteArray("Span") << QVariant(1000001)
+                                                << "Span 1000001 refused, it takes 0 to 1000000";
+            QTest::addRow("%s Span 500", e) << i << QByteArray("Span") << QVariant(500) << QString();
+            QTest::addRow("%s FrameRate 0", e) << i << QByteArray("FrameRate") << QVariant(0)
+                                               << "FrameRate 0 refused, it takes 1 to 1000";
+            QTest::addRow("%s FrameRate 30", e) << i << QByteArray("FrameRate") << QVariant(30) << QString();
+            QTest::addRow("%s RangePolicy 7", e) << i << QByteArray("RangePolicy") << QVariant(7)
+                                                 << "RangePolicy 7 refused, not a policy";
+            QTest::addRow("%s RangePolicy Fit", e)
+                << i << QByteArray("RangePolicy") << QVariant::fromValue(TCustomKymoline::TRangePolicy::Fit) << QString();
         }
     }
     void metaObjectWrites()
@@ -145,6 +157,9 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(chart, "SaveValues", how, Q_ARG(QString, file)));
             QVERIFY(QMetaObject::invokeMethod(chart, "SavePicture", how, Q_ARG(QString, file)));
             QVERIFY(QMetaObject::invokeMethod(chart, "Clear", how));
+            const auto feed = chart->OpenFeed();
+            feed->Push(3, 1.5);  // a new channel to draw
+            QVERIFY(QMetaObject::invokeMethod(chart, "TakeFeeds", how));
             QCoreApplication::processEvents();
         }
         QTRY_VERIFY(!shown.isEmpty());  // the errors were shown, not raised

@@ -2,6 +2,7 @@
 // both editions, on what reaches the screen and on the CSV.
 #include "ChannelPalette.h"
 #include "EditionWindow.h"
+#include "Pixels.h"
 
 #include <kymoline/RangeError.h>
 
@@ -15,35 +16,14 @@ using namespace Kymoline;
 
 namespace {
 
-constexpr QRgb Red = qRgb(0xFF, 0, 0);
 const double NoValue = std::nan("");
 
-// Rows of column x in the colour.
-QList<int> RowsIn(const QImage &image, int x, QRgb color)
-{
-    QList<int> rows;
-    for (int y = 0; y < image.height(); ++y)
-        if (image.pixel(x, y) == color)
-            rows << y;
-    return rows;
-}
-
-// Columns that hold the colour in row y.
-QList<int> ColumnsIn(const QImage &image, int y, QRgb color)
-{
-    QList<int> columns;
-    for (int x = 0; x < image.width(); ++x)
-        if (image.pixel(x, y) == color)
-            columns << x;
-    return columns;
-}
-
 // The rows anywhere in the picture that hold the colour.
-QList<int> AllRowsIn(const QImage &image, QRgb color)
+QList<int> AllRowsOf(const QImage &image, TColor color)
 {
     QList<int> rows;
     for (int y = 0; y < image.height(); ++y)
-        if (!ColumnsIn(image, y, color).isEmpty())
+        if (!ColumnsOf(image, y, color).isEmpty())
             rows << y;
     return rows;
 }
@@ -125,9 +105,9 @@ private slots:
         const QImage screen = w.Screen();
         const int row = w.Row(50), gap = w.Chart->width() - 2 * step;  // the NaN, two back
         for (int x = gap - step + 1; x < gap + step; ++x)
-            QVERIFY2(screen.pixel(x, row) != Red, qPrintable(QStringLiteral("x = %1").arg(x)));
-        QCOMPARE(screen.pixel(gap + step + step / 2, row), Red);  // the newer side
-        QCOMPARE(screen.pixel(gap - step - step / 2, row), Red);  // the older side
+            QVERIFY2(!IsColor(screen, x, row, clRed), qPrintable(QStringLiteral("x = %1").arg(x)));
+        QVERIFY(IsColor(screen, gap + step + step / 2, row, clRed));  // the newer side
+        QVERIFY(IsColor(screen, gap - step - step / 2, row, clRed));  // the older side
     }
 
     // A value alone between gaps is a dot.
@@ -140,8 +120,8 @@ private slots:
             w.Chart->AddPoint(0, v, QString());
         const QImage screen = w.Screen();
         const int x = w.Chart->width() - 2 * (w.Chart->width() / 50);
-        QCOMPARE(RowsIn(screen, x, Red), QList<int>{w.Row(80)});
-        QCOMPARE(AllRowsIn(screen, Red), QList<int>{w.Row(80)});
+        QCOMPARE(RowsOf(screen, x, clRed), QList<int>{w.Row(80)});
+        QCOMPARE(AllRowsOf(screen, clRed), QList<int>{w.Row(80)});
     }
 
     // A million samples across the width, a single high and a single low
@@ -158,14 +138,14 @@ private slots:
             QVERIFY(feed->Push(0, i == 400000 ? 100 : i == 700001 ? 0 : 50));
         WaitForReceived(w.Chart, 0, 1000000);
         const QImage screen = w.Screen();
-        const QList<int> top = ColumnsIn(screen, w.Row(100), Red), bottom = ColumnsIn(screen, w.Row(0), Red);
+        const QList<int> top = ColumnsOf(screen, w.Row(100), clRed), bottom = ColumnsOf(screen, w.Row(0), clRed);
         QCOMPARE(top.size(), 1);
         QCOMPARE(bottom.size(), 1);
         const int width = w.Chart->width();
         // A column holds the samples of a bucket, drawn where its newest lies.
         QVERIFY2(std::abs(top[0] - int(0.4 * (width - 1))) <= 2, qPrintable(QString::number(top[0])));
         QVERIFY2(std::abs(bottom[0] - int(0.7 * (width - 1))) <= 2, qPrintable(QString::number(bottom[0])));
-        QCOMPARE(ColumnsIn(screen, w.Row(50), Red).size(), width);
+        QCOMPARE(ColumnsOf(screen, w.Row(50), clRed).size(), width);
         QCOMPARE(feed->Dropped(), 0u);
     }
 
@@ -202,8 +182,8 @@ private slots:
         for (int i = 0; i < 100; ++i)
             w.Chart->AddPoint(0, 20 + (i % 2) * 40, QString());
         const QImage screen = w.Screen();
-        QVERIFY(!RowsIn(screen, 0, Red).isEmpty());
-        QVERIFY(!RowsIn(screen, w.Chart->width() - 1, Red).isEmpty());
+        QVERIFY(!RowsOf(screen, 0, clRed).isEmpty());
+        QVERIFY(!RowsOf(screen, w.Chart->width() - 1, clRed).isEmpty());
         QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->setSpan(-1));
         QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->setSpan(TCustomKymoline::MaxHistoryLength + 1));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Span -5 refused")));
@@ -236,14 +216,14 @@ private slots:
         QCOMPARE(w.Chart->History().Back(0, 2), 1e9);
         const int step = w.Chart->width() / 50, right = w.Chart->width();
         QImage screen = w.Screen();
-        QVERIFY(RowsIn(screen, right - 2 * step, Red).contains(w.Row(100)));
-        QVERIFY(RowsIn(screen, right - step, Red).contains(w.Row(0)));
+        QVERIFY(RowsOf(screen, right - 2 * step, clRed).contains(w.Row(100)));
+        QVERIFY(RowsOf(screen, right - step, clRed).contains(w.Row(0)));
 
         w.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Clip);
         w.Chart->AddPoint(0, 300, QString());
         w.Chart->AddPoint(0, 50, QString());
         QCOMPARE(w.Chart->OutOfRange(), 3u);
-        QVERIFY(RowsIn(w.Screen(), right - step, Red).contains(w.Row(100)));
+        QVERIFY(RowsOf(w.Screen(), right - step, clRed).contains(w.Row(100)));
     }
 
     // Fit scales to the values in view: a trace far above Min..Max comes
@@ -256,7 +236,7 @@ private slots:
         for (int i = 0; i < 100; ++i)
             w.Chart->AddPoint(0, i % 2 ? 1010.0 : 1000.0, QString());
         QCOMPARE(w.Chart->ViewRange(), std::make_pair(999.0, 1011.0));
-        const QList<int> rows = AllRowsIn(w.Screen(), Red);
+        const QList<int> rows = AllRowsOf(w.Screen(), clRed);
         const int h = w.Chart->height();
         QVERIFY(!rows.isEmpty());
         QVERIFY2(rows.first() > h / 20 && rows.first() < h / 8, qPrintable(QString::number(rows.first())));

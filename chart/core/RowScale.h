@@ -30,7 +30,6 @@ public:
         if (!Flat())
             step_ = static_cast<long double>(span_) / (max_ - min_);
         minD_ = static_cast<double>(min_);
-        maxD_ = static_cast<double>(max_);
         // A program may set Min above Max: the edges are where they lie.
         lowest_ = std::min(min_, max_);
         highest_ = std::max(min_, max_);
@@ -91,7 +90,7 @@ private:
     bool clamp_, extended_;
     long double step_ = 0;
     long double lowest_ = 0, highest_ = 0;
-    double minD_ = 0, maxD_ = 0, stepD_ = 0, lowestD_ = 0, highestD_ = 0;
+    double minD_ = 0, stepD_ = 0, lowestD_ = 0, highestD_ = 0;
     std::vector<int> table_;
     double tableMin_ = 0, tableSize_ = 0;  // whole values tableMin_ + i, i < tableSize_, are looked up
 };

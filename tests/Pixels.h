@@ -1,0 +1,42 @@
+#pragma once
+
+// Where a colour lies in a picture: the pixel reads of the picture tests.
+#include <kymoline/Colors.h>
+
+#include <QImage>
+#include <QList>
+
+using namespace Kymoline;
+
+inline bool IsColor(const QImage &image, int x, int y, TColor color)
+{
+    return image.pixel(x, y) == ColorToRgb(color);
+}
+
+// Rows (columns) of a column (row) that have the given colour.
+inline QList<int> RowsOf(const QImage &image, int x, TColor color)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        if (IsColor(image, x, y, color))
+            rows << y;
+    return rows;
+}
+
+inline QList<int> ColumnsOf(const QImage &image, int y, TColor color)
+{
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        if (IsColor(image, x, y, color))
+            columns << x;
+    return columns;
+}
+
+inline bool AnyPixelOf(const QImage &image, TColor color)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (IsColor(image, x, y, color))
+                return true;
+    return false;
+}
