@@ -783,6 +783,10 @@ void TCustomKymoline::setDataCommands(bool on)
         QAction *savePicture = SaveCommand(QStringLiteral("Save picture"),
                                            QStringLiteral("PNG images (*.png);;All files (*)"), QStringLiteral("png"),
                                            &TCustomKymoline::SavePicture);
+        // Named, so that a program can bind keys of its own to them.
+        pauseCommand_->setObjectName(QStringLiteral("pause"));
+        saveValues->setObjectName(QStringLiteral("saveValues"));
+        savePicture->setObjectName(QStringLiteral("savePicture"));
         dataActions_ = {separator, pauseCommand_, saveValues, savePicture};
     }
     for (QAction *action : std::as_const(dataActions_)) {

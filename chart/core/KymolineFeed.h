@@ -50,6 +50,9 @@ public:
     // Value i to channel i, all of them or (ring full, more than MaxChannels
     // values) none; an empty row does nothing.
     bool PushRow(std::span<const double> values);
+    // Whether count more values would fit now, on the producer's thread. A
+    // producer that must lose nothing waits for room before it pushes.
+    bool HasRoom(std::size_t count) { return Room(head_.load(std::memory_order_relaxed), count); }
     // Names a channel (its menu item, the CSV's header), from any thread.
     void SetCaption(int channel, const QString &caption);
     // Values refused: a full ring, a channel out of range, a closed feed;

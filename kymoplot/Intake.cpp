@@ -1,0 +1,145 @@
+#include "Intake.h"
+
+#include "Recorder.h"
+
+#include <QString>
+#include <cmath>
+#include <thread>
+
+namespace Kymoplot {
+
+TIntake::TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recorder, TClock::time_point start)
+    : feed_(std::move(feed)), recorder_(recorder), start_(start), lastFlush_(start)
+{
+    row_.fill(std::nan(""));
+    for (std::atomic<double> &value : newest_)
+        value.store(std::nan(""), std::memory_order_relaxed);
+}
+
+void TIntake::Read(std::string_view bytes)
+{
+    const std::lock_guard turn(reading_);
+    Received();
+    parser_.Feed(bytes);
+    Publish();
+}
+
+void TIntake::ReadMessage(std::string_view payload, std::string_view topic)
+{
+    const std::lock_guard turn(reading_);
+    Received();
+    parser_.ParseMessage(payload, topic);
+    Publish();
+}
+
+void TIntake::Received()
+{
+    now_ = std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start_).count());
+}
+
+void TIntake::Connected()
+{
+    const std::lock_guard turn(reading_);
+    parser_.DropPartialLine();
+}
+
+void TIntake::Restart()
+{
+    const std::lock_guard turn(reading_);
+    parser_.Finish();
+    Publish();
+}
+
+void TIntake::Close()
+{
+    const std::lock_guard turn(reading_);
+    FlushRecord();
+}
+
+void TIntake::End()
+{
+    const std::lock_guard turn(reading_);
+    parser_.Finish();
+    Publish();
+    FlushRecord();
+}
+
+void TIntake::Idle()
+{
+    const std::lock_guard turn(reading_);
+    const TClock::time_point now = TClock::now();
+    if (now - lastFlush_ < std::chrono::milliseconds(100))
+        return;
+    lastFlush_ = now;
+    FlushRecord();
+}
+
+void TIntake::FlushRecord()
+{
+    if (!recorder_)
+        return;
+    recorder_->Flush();
+    const std::lock_guard lock(lock_);
+    recordError_ = recorder_->Error();
+}
+
+void TIntake::ChannelNamed(int channel, const std::string &name)
+{
+    if (recorder_)
+        recorder_->Name(channel, name);
+    feed_->SetCaption(channel, name.empty() ? QString::number(channel) : QString::fromStdString(name));
+    {
+        const std::lock_guard lock(lock_);
+        if (names_.size() <= std::size_t(channel))
+            names_.resize(std::size_t(channel) + 1);
+        names_[std::size_t(channel)] = name;
+    }
+    namesVersion_.fetch_add(1, std::memory_order_release);
+}
+
+void TIntake::LineParsed(std::span<const TLineValue> values)
+{
+    if (recorder_)
+        recorder_->Write(now_, values);
+    for (const TLineValue &value : values) {
+        row_[std::size_t(value.Channel)] = value.Value;
+        newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
+    }
+    const std::span<const double> row(row_.data(), std::size_t(parser_.Channels()));
+    // Wait for the chart to take the last frame's values rather than drop
+    // any; a source that cannot wait (a datagram) has the kernel's buffer.
+    while (!feed_->HasRoom(row.size()) && !stopping_.load(std::memory_order_relaxed) && !feed_->Closed())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    feed_->PushRow(row);
+    for (const TLineValue &value : values)
+        row_[std::size_t(value.Channel)] = std::nan("");
+}
+
+void TIntake::Publish()
+{
+    const TLineCounts &counts = parser_.Counts();
+    const std::uint64_t totals[] = {counts.Lines, counts.Values, counts.Skipped, counts.LongLines, counts.Refused};
+    for (std::size_t i = 0; i < counts_.size(); ++i)
+        counts_[i].store(totals[i], std::memory_order_relaxed);
+}
+
+TIntakeCounts TIntake::Counts() const
+{
+    return {counts_[0].load(std::memory_order_relaxed), counts_[1].load(std::memory_order_relaxed),
+            counts_[2].load(std::memory_order_relaxed), counts_[3].load(std::memory_order_relaxed),
+            counts_[4].load(std::memory_order_relaxed)};
+}
+
+std::vector<std::string> TIntake::Names() const
+{
+    const std::lock_guard lock(lock_);
+    return names_;
+}
+
+std::string TIntake::RecordError() const
+{
+    const std::lock_guard lock(lock_);
+    return recordError_;
+}
+
+}  // namespace Kymoplot

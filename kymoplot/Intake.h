@@ -1,0 +1,93 @@
+#pragma once
+
+#include "LineParser.h"
+
+#include <kymoline/KymolineFeed.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Kymoplot {
+
+class TRecorder;
+
+// Totals since the start, as the status bar shows them.
+struct TIntakeCounts {
+    std::uint64_t Lines = 0;
+    std::uint64_t Values = 0;
+    std::uint64_t Skipped = 0;    // tokens that did not parse
+    std::uint64_t LongLines = 0;  // lines over 64 KiB, dropped whole
+    std::uint64_t Refused = 0;    // values for channels beyond 64
+};
+
+// Where a source's bytes go, on the source's reading thread: the line
+// grammar, then each line's values to the recorder and, as one row of every
+// channel (NaN for those the line lacks), to the chart's feed. A full feed
+// is waited on rather than dropped from, so that a slow frame never costs a
+// value; only Stop() ends the wait. The totals, names and newest values are
+// read from any thread.
+class TIntake final : private TLineSink {
+public:
+    using TClock = std::chrono::steady_clock;
+
+    // recorder may be null; otherwise the intake alone writes to it until End().
+    TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recorder, TClock::time_point start);
+
+    // On the reading thread.
+    void Read(std::string_view bytes);
+    void ReadMessage(std::string_view payload, std::string_view topic = {});
+    // A new connection: the first line is most likely partial.
+    void Connected();
+    // The stream starts again (a file truncated or replaced): a last line
+    // without its end counts.
+    void Restart();
+    // The stream has ended: its last line counts, and the record is written out.
+    void End();
+    // Nothing to read for now: the record is written out, at most ten times a second.
+    void Idle();
+    // The source has stopped mid-stream: the record is written out, and a
+    // partial last line is not parsed.
+    void Close();
+
+    // From any thread.
+    void Stop() { stopping_.store(true, std::memory_order_relaxed); }
+    TIntakeCounts Counts() const;
+    // Channel names (empty: none yet) and how often they have changed.
+    std::vector<std::string> Names() const;
+    std::uint64_t NamesVersion() const { return namesVersion_.load(std::memory_order_acquire); }
+    // The newest value channel received (NaN: none, or "nan").
+    double Newest(int channel) const { return newest_[std::size_t(channel)].load(std::memory_order_relaxed); }
+    // Why the record could not be written; empty when all is well.
+    std::string RecordError() const;
+
+private:
+    void ChannelNamed(int channel, const std::string &name) override;
+    void LineParsed(std::span<const TLineValue> values) override;
+    void Received();
+    void Publish();
+    void FlushRecord();
+
+    std::mutex reading_;  // held by the reading calls
+    std::shared_ptr<Kymoline::TKymolineFeed> feed_;
+    TRecorder *recorder_ = nullptr;
+    TClock::time_point start_;
+    TClock::time_point lastFlush_;
+    std::uint64_t now_ = 0;  // microseconds since start_, of the bytes being parsed
+    TLineParser parser_{*this};
+    std::array<double, TLineParser::MaxChannels> row_;
+    std::atomic<bool> stopping_{false};
+    std::array<std::atomic<std::uint64_t>, 5> counts_{};
+    std::array<std::atomic<double>, TLineParser::MaxChannels> newest_;
+    mutable std::mutex lock_;  // names_ and recordError_
+    std::vector<std::string> names_;
+    std::string recordError_;
+    std::atomic<std::uint64_t> namesVersion_{0};
+};
+
+}  // namespace Kymoplot

@@ -1,0 +1,53 @@
+#include "Legend.h"
+
+#include <QPainter>
+
+namespace Kymoplot {
+
+namespace {
+
+constexpr int ShownRole = Qt::UserRole;
+constexpr int ColorRole = Qt::UserRole + 1;
+
+QIcon Swatch(QRgb color)
+{
+    QPixmap swatch(14, 14);
+    swatch.fill(QColor::fromRgb(color));
+    return QIcon(swatch);
+}
+
+}  // namespace
+
+TLegend::TLegend(QWidget *parent) : QListWidget(parent)
+{
+    // The chart keeps the keyboard (Space, the scroll-back keys); its menu
+    // offers the same toggles to the keyboard.
+    setFocusPolicy(Qt::NoFocus);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setIconSize({14, 14});
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { emit toggled(row(item)); });
+}
+
+void TLegend::SetEntry(int channel, QRgb color, const QString &name, const QString &value, bool shown)
+{
+    while (count() <= channel)
+        addItem(new QListWidgetItem);
+    QListWidgetItem *entry = item(channel);
+    const QString text = name + QStringLiteral("  ") + value;
+    if (entry->text() != text)
+        entry->setText(text);
+    if (entry->data(ColorRole).toUInt() != color || !entry->data(ColorRole).isValid()) {
+        entry->setData(ColorRole, color);
+        entry->setIcon(Swatch(color));
+    }
+    if (!entry->data(ShownRole).isValid() || entry->data(ShownRole).toBool() != shown) {
+        entry->setData(ShownRole, shown);
+        entry->setForeground(shown ? palette().text() : palette().brush(QPalette::Disabled, QPalette::Text));
+        QFont font = entry->font();
+        font.setStrikeOut(!shown);
+        entry->setFont(font);
+    }
+}
+
+}  // namespace Kymoplot

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace Kymoplot {
+
+// A channel after another: its colour, its name and its newest value. A
+// click on an entry asks for the channel to be hidden or shown; a hidden
+// channel's entry is greyed.
+class TLegend : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit TLegend(QWidget *parent = nullptr);
+
+    // Entry channel, made with those before it as needed. Writes only what changed.
+    void SetEntry(int channel, QRgb color, const QString &name, const QString &value, bool shown);
+    int Entries() const { return count(); }
+
+signals:
+    void toggled(int channel);
+};
+
+}  // namespace Kymoplot

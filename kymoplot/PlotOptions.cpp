@@ -1,0 +1,248 @@
+#include "PlotOptions.h"
+
+#include <charconv>
+#include <limits>
+
+namespace Kymoplot {
+
+namespace {
+
+constexpr int MaxSamples = 1000000;  // the chart's longest history and widest span
+
+bool ParseInt(std::string_view text, long long lowest, long long highest, int &value)
+{
+    long long read = 0;
+    const char *begin = text.data(), *end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto [ptr, ec] = std::from_chars(begin, end, read);
+    if (begin == end || ec != std::errc() || ptr != end || read < lowest || read > highest)
+        return false;
+    value = int(read);
+    return true;
+}
+
+// "HOST:PORT" or "[IPV6]:PORT"; HOST may be empty when allowed.
+bool ParseHostPort(std::string_view text, bool hostRequired, bool portRequired, TSourceSpec &spec,
+                   std::string &error)
+{
+    std::string_view host = text, port;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos) {
+            error = "an IPv6 address lacks its ']'";
+            return false;
+        }
+        host = text.substr(1, close - 1);
+        const std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') {
+                error = "':PORT' must follow ']'";
+                return false;
+            }
+            port = rest.substr(1);
+        } else if (portRequired) {
+            error = "no port";
+            return false;
+        }
+    } else if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    } else if (portRequired) {
+        error = "no port (HOST:PORT)";
+        return false;
+    }
+    if (hostRequired && host.empty()) {
+        error = "no host";
+        return false;
+    }
+    if (!port.empty() || portRequired) {
+        if (!ParseInt(port, 1, 65535, spec.Port)) {
+            error = "the port must be a number from 1 to 65535";
+            return false;
+        }
+    }
+    spec.Host = std::string(host);
+    return true;
+}
+
+}  // namespace
+
+std::optional<TSourceSpec> ParseSource(std::string_view text, std::string &error)
+{
+    TSourceSpec spec;
+    spec.Text = std::string(text);
+    const auto scheme = [&](std::string_view prefix) {
+        if (text.substr(0, prefix.size()) != prefix)
+            return false;
+        text.remove_prefix(prefix.size());
+        return true;
+    };
+    bool right = true;
+    if (text == "-") {
+        spec.Kind = TSourceSpec::TKind::Stdin;
+    } else if (scheme("tcp://")) {
+        spec.Kind = TSourceSpec::TKind::Tcp;
+        right = ParseHostPort(text, true, true, spec, error);
+    } else if (scheme("udp://")) {
+        spec.Kind = TSourceSpec::TKind::Udp;
+        right = ParseHostPort(text, false, true, spec, error);
+    } else if (scheme("mqtt://")) {
+        spec.Kind = TSourceSpec::TKind::Mqtt;
+        const std::size_t slash = text.find('/');
+        if (slash == std::string_view::npos || slash + 1 == text.size()) {
+            error = "no topic (mqtt://HOST[:PORT]/TOPIC)";
+            right = false;
+        } else {
+            spec.Topic = std::string(text.substr(slash + 1));
+            spec.Port = 1883;
+            right = ParseHostPort(text.substr(0, slash), true, false, spec, error);
+        }
+    } else if (text.find("://") != std::string_view::npos) {
+        error = "unknown kind of source (tcp://, udp:// and mqtt:// are known)";
+        right = false;
+    } else if (text.empty()) {
+        error = "an empty path";
+        right = false;
+    } else {
+        spec.Kind = TSourceSpec::TKind::Path;
+        spec.Path = std::string(text);
+    }
+    if (!right) {
+        error = "source '" + spec.Text + "': " + error;
+        return std::nullopt;
+    }
+    return spec;
+}
+
+TOptionsResult ParseOptions(std::span<const std::string_view> args)
+{
+    TOptionsResult result;
+    TPlotOptions &options = result.Options;
+    std::string &error = result.Error;
+    bool sourceGiven = false;
+    for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
+        std::string_view arg = args[i];
+        if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+            if (sourceGiven) {
+                error = "more than one source: '" + options.Source.Text + "' and '" + std::string(arg) + "'";
+                break;
+            }
+            if (const auto spec = ParseSource(arg, error))
+                options.Source = *spec;
+            sourceGiven = true;
+            continue;
+        }
+        // "--name value" or "--name=value".
+        std::string_view name = arg, value;
+        bool inlineValue = false;
+        if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            inlineValue = true;
+        }
+        const auto flag = [&](bool &field) {
+            if (inlineValue)
+                error = std::string(name) + " takes no value";
+            field = true;
+        };
+        const auto next = [&]() -> bool {
+            if (inlineValue)
+                return true;
+            if (i + 1 >= args.size()) {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        const auto number = [&](long long lowest, long long highest, int &field) {
+            if (next() && !ParseInt(value, lowest, highest, field))
+                error = std::string(name) + " takes a whole number from " + std::to_string(lowest) + " to " +
+                        std::to_string(highest) + ", not '" + std::string(value) + "'";
+        };
+        constexpr long long intMin = std::numeric_limits<int>::min(), intMax = std::numeric_limits<int>::max();
+        int bound = 0;
+        if (name == "--help") {
+            flag(options.Help);
+        } else if (name == "--version") {
+            flag(options.Version);
+        } else if (name == "--exit-at-end") {
+            flag(options.ExitAtEnd);
+        } else if (name == "--min") {
+            number(intMin, intMax, bound);
+            options.Min = bound;
+        } else if (name == "--max") {
+            number(intMin, intMax, bound);
+            options.Max = bound;
+        } else if (name == "--span") {
+            number(1, MaxSamples, options.Span);
+        } else if (name == "--history") {
+            number(1, MaxSamples, options.History);
+        } else if (name == "--baud") {
+            number(1, 4000000, options.Baud);
+        } else if (name == "--record") {
+            if (next() && value.empty())
+                error = "--record needs a file name";
+            options.Record = std::string(value);
+        } else if (name == "--title") {
+            if (next())
+                options.Title = std::string(value);
+        } else if (name == "--") {
+            error = "'--' is not an option";
+        } else {
+            error = "unknown option '" + std::string(name) + "'";
+        }
+    }
+    if (error.empty() && options.Min.has_value() != options.Max.has_value())
+        error = "--min and --max go together";
+    if (error.empty() && options.Min && *options.Min >= *options.Max)
+        error = "--min must be less than --max";
+    return result;
+}
+
+std::string_view HelpText()
+{
+    return R"(Usage: kymoplot [SOURCE] [OPTIONS]
+Plots the numbers of a text stream live, a trace per channel.
+
+Sources:
+  - (or none)                 standard input
+  PATH                        a file, read from its start and followed as it
+                              grows (read again from its start when truncated
+                              or replaced); a FIFO; a serial port (a terminal
+                              device such as /dev/ttyUSB0)
+  tcp://HOST:PORT             connects; reconnects once a second after a loss
+  udp://[HOST]:PORT           listens; each datagram holds whole lines
+  mqtt://HOST[:PORT]/FILTER   subscribes to an MQTT broker (port 1883 by
+                              default; the filter may hold + and #); a value
+                              without a label is named by its message's topic
+
+Lines end at LF, CR LF or CR. Fields are separated by spaces, tabs, commas or
+semicolons: numbers ("1 2 3"), labelled values ("a:1,b:2", "a: 1", "x=1;y=2")
+and words. A line of words only names the channels, as a header. "#" starts a
+comment. Up to 64 channels.
+
+Options:
+  --min N --max N   a fixed range; values beyond it are drawn on its edge
+                    (without them the range fits the values in view)
+  --span N          samples across the width (default 500)
+  --history N       samples kept per channel (default 100000, at most 1000000)
+  --record FILE     appends every value received to FILE as CSV rows
+                    time,channel,value (seconds since the start)
+  --title TEXT      the window's title
+  --baud N          a serial port's speed (default 115200, 8N1)
+  --exit-at-end     quits once the source has ended and all is recorded (a
+                    file is then read to its end, not followed)
+  --help            shows this text
+  --version         shows the version
+
+Keys: Space pauses and resumes (recording goes on); Left, Right, Page Up, Page
+Down, Home and End scroll back; Ctrl+S saves the picture; Ctrl+E saves the
+values; Ctrl+Q quits.
+
+Exit status: 0 when it ends normally, 2 for a wrong option or source.
+)";
+}
+
+}  // namespace Kymoplot

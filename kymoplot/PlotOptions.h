@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Kymoplot {
+
+// Where the numbers come from, as the command line names it.
+struct TSourceSpec {
+    enum class TKind { Stdin, Path, Tcp, Udp, Mqtt };
+    TKind Kind = TKind::Stdin;
+    std::string Text = "-";  // as given
+    std::string Path;        // Path
+    std::string Host;        // Tcp, Mqtt; Udp: the address to listen on (empty: any)
+    int Port = 0;
+    std::string Topic;       // Mqtt: the topic filter
+};
+
+struct TPlotOptions {
+    TSourceSpec Source;
+    std::optional<int> Min, Max;  // both or neither: a fixed range, clipped; otherwise the range fits
+    int Span = 500;               // samples across the width
+    int History = 100000;         // samples kept per channel
+    std::string Record;           // CSV of every value received; empty: none
+    std::string Title;            // empty: "kymoplot - SOURCE"
+    int Baud = 115200;
+    bool ExitAtEnd = false;
+    bool Help = false;
+    bool Version = false;
+};
+
+// The options of args (the program's name left out), or why they are wrong.
+struct TOptionsResult {
+    TPlotOptions Options;
+    std::string Error;  // empty when they are right
+};
+TOptionsResult ParseOptions(std::span<const std::string_view> args);
+// A source as the command line gives it, or why it is not one.
+std::optional<TSourceSpec> ParseSource(std::string_view text, std::string &error);
+
+// What --help prints (the man page says the same).
+std::string_view HelpText();
+
+}  // namespace Kymoplot

@@ -1,0 +1,117 @@
+#include "Recorder.h"
+
+#include "ValueText.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Kymoplot {
+
+namespace {
+
+// A CSV field (RFC 4180): quoted when it holds a comma, a quote or a line end.
+std::string CsvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string field = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            field += '"';
+        field += c;
+    }
+    return field + '"';
+}
+
+}  // namespace
+
+bool TRecorder::Open(const std::string &path)
+{
+    Close();
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        error_ = "cannot record to " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        buffer_ = "time,channel,value\n";
+    for (int i = 0; i < int(channels_.size()); ++i)
+        channels_[std::size_t(i)] = std::to_string(i);
+    error_.clear();
+    return Flush();
+}
+
+void TRecorder::Name(int channel, std::string_view name)
+{
+    if (channel >= 0 && channel < int(channels_.size()))
+        channels_[std::size_t(channel)] = name.empty() ? std::to_string(channel) : CsvField(name);
+}
+
+void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> values)
+{
+    if (fd_ < 0)
+        return;
+    char time[32];
+    char *end = std::to_chars(time, time + 20, microseconds / 1000000).ptr;
+    *end++ = '.';
+    const unsigned fraction = unsigned(microseconds % 1000000);
+    for (unsigned scale = 100000; scale > 0; scale /= 10)
+        *end++ = char('0' + fraction / scale % 10);
+    *end++ = ',';
+    const std::string_view stamp(time, std::size_t(end - time));
+    for (const TLineValue &value : values) {
+        buffer_ += stamp;
+        buffer_ += channels_[std::size_t(value.Channel)];
+        buffer_ += ',';
+        char number[Kymoline::ValueTextSize];
+        const int length = Kymoline::FormatValue(value.Value, number);
+        buffer_.append(length > 0 ? std::string_view(number, std::size_t(length)) : std::string_view("nan"));
+        buffer_ += '\n';
+    }
+    if (buffer_.size() >= FlushBytes)
+        Flush();
+}
+
+bool TRecorder::Flush()
+{
+    if (fd_ < 0)
+        return error_.empty();
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error_ = "recording to " + path_ + " failed: " + std::strerror(written < 0 ? errno : ENOSPC);
+            buffer_.erase(0, done);
+            if (buffer_.size() > MaxHeldBytes)
+                buffer_.clear();  // the file will not take them: bounded memory before all
+            return false;
+        }
+        done += std::size_t(written);
+    }
+    buffer_.clear();
+    error_.clear();
+    return true;
+}
+
+bool TRecorder::Close()
+{
+    if (fd_ < 0)
+        return error_.empty();
+    bool written = Flush();
+    if (::close(fd_) != 0 && written) {
+        error_ = "recording to " + path_ + " failed: " + std::strerror(errno);
+        written = false;
+    }
+    fd_ = -1;
+    return written;
+}
+
+}  // namespace Kymoplot

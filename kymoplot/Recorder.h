@@ -1,0 +1,49 @@
+#pragma once
+
+#include "LineParser.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Kymoplot {
+
+// Appends every value received to a CSV file, as rows "time,channel,value":
+// the time in seconds since the start with microseconds, the channel's name
+// (or its index while it has none), the value as the shortest text that
+// reads back as the same double. Rows gather in a buffer and reach the file
+// when it fills, on Flush() and on Close(). Used on one thread at a time.
+class TRecorder {
+public:
+    TRecorder() = default;
+    TRecorder(const TRecorder &) = delete;
+    TRecorder &operator=(const TRecorder &) = delete;
+    ~TRecorder() { Close(); }
+
+    // Opens path for appending (made if missing; a new or empty file gets the
+    // header row first). False, with Error() saying why, when it cannot.
+    bool Open(const std::string &path);
+    bool IsOpen() const { return fd_ >= 0; }
+    void Name(int channel, std::string_view name);
+    void Write(std::uint64_t microseconds, std::span<const TLineValue> values);
+    // Writes out what the buffer holds; false when the file refuses it (the
+    // rows stay in the buffer, up to a bound, for the next try).
+    bool Flush();
+    bool Close();
+    // Why the file could not be opened or written; empty when all is well.
+    const std::string &Error() const { return error_; }
+
+private:
+    static constexpr std::size_t FlushBytes = std::size_t(1) << 20;
+    static constexpr std::size_t MaxHeldBytes = std::size_t(64) << 20;  // while the file refuses them
+
+    int fd_ = -1;
+    std::string path_;
+    std::string buffer_;
+    std::string error_;
+    std::array<std::string, TLineParser::MaxChannels> channels_;  // each channel's field, quoted as needed
+};
+
+}  // namespace Kymoplot

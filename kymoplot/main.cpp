@@ -1,0 +1,102 @@
+// kymoplot: plots the numbers of a text stream live. See --help and kymoplot.1.
+#include "Application.h"
+#include "Intake.h"
+#include "PlotOptions.h"
+#include "PlotWindow.h"
+#include "Recorder.h"
+#include "SourceThread.h"
+
+#include <QSocketNotifier>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Kymoplot;
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM close the window as Ctrl+Q does, so that the record is
+// complete and flushed before the program ends.
+void CloseOnSignals(QWidget &window)
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const TOptionsResult parsed = ParseOptions(args);
+    if (!parsed.Error.empty()) {
+        std::fprintf(stderr, "kymoplot: %s\nTry 'kymoplot --help' for more.\n", parsed.Error.c_str());
+        return 2;
+    }
+    const TPlotOptions &options = parsed.Options;
+    if (options.Help) {
+        std::fwrite(HelpText().data(), 1, HelpText().size(), stdout);
+        return 0;
+    }
+    if (options.Version) {
+        std::printf("kymoplot %s\n", KYMOPLOT_VERSION);
+        return 0;
+    }
+    TRecorder recorder;
+    if (!options.Record.empty() && !recorder.Open(options.Record)) {
+        std::fprintf(stderr, "kymoplot: %s\n", recorder.Error().c_str());
+        return 2;
+    }
+
+    TApplication app(argc, argv);
+    app.setTitle(QStringLiteral("kymoplot"));
+    qRegisterMetaType<TSource::TState>();
+    TPlotWindow window(options);
+    // A ring of 2 M values holds a few frames at the highest rates; a
+    // reader that finds it full waits rather than drop anything.
+    const std::shared_ptr<Kymoline::TKymolineFeed> feed = window.Chart()->OpenFeed(std::size_t(1) << 21);
+    TIntake intake(feed, recorder.IsOpen() ? &recorder : nullptr, start);
+    TSourceThread source(options, intake);
+    QObject::connect(source.Source(), &TSource::stateChanged, &window, &TPlotWindow::ShowSourceState);
+    if (options.ExitAtEnd)
+        QObject::connect(source.Source(), &TSource::ended, &window, &QWidget::close);
+    CloseOnSignals(window);
+    window.Watch(&intake, feed);
+    window.show();
+    source.Start();
+    const int status = app.exec();
+
+    source.Stop();  // what the source had read is parsed and recorded
+    window.Watch(nullptr, {});
+    if (!recorder.Close()) {
+        std::fprintf(stderr, "kymoplot: %s\n", recorder.Error().c_str());
+        return 1;
+    }
+    return status;
+}
