@@ -101,7 +101,7 @@ QString TPlotWindow::CountsText() const
 
 void TPlotWindow::Refresh()
 {
-    const auto [top, bottom] = chart_->ViewRange();
+    const auto [bottom, top] = chart_->ViewRange();
     axis_->SetScale(top, bottom, chart_->HGridCount());
     RefreshLegend();
     RefreshCounts();

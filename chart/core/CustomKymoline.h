@@ -152,8 +152,8 @@ public:
     void setSpan(int samples);
     TRangePolicy RangePolicy() const { return rangePolicy_; }  // Raise
     void setRangePolicy(TRangePolicy policy);
-    // The values at the top and bottom of the picture: Max and Min, or under
-    // Fit the round limits around the values in view.
+    // The values at the bottom and the top of the picture, in that order: Min
+    // and Max, or under Fit the round limits around the values in view.
     std::pair<double, double> ViewRange() const;
     // A value as the chart writes it: what reads back as the same double, or
     // "no value" for NaN.

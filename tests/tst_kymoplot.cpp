@@ -1,0 +1,258 @@
+// kymoplot's parts between a source and the screen: the record, the intake
+// that waits for the chart rather than drop, and the window (legend, grid
+// values, keys, status) on the picture it puts on the screen.
+#include "ChannelPalette.h"
+#include "GridAxis.h"
+#include "Intake.h"
+#include "Legend.h"
+#include "Pixels.h"
+#include "PlotWindow.h"
+#include "Recorder.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <thread>
+
+using namespace Kymoplot;
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The rows a feed holds, channel by channel, as text: "1,nan|2,3".
+QString DrainRows(Kymoline::TKymolineFeed &feed, int channels)
+{
+    QStringList rows, row;
+    feed.Drain(
+        [&](int, double value) {
+            row << (std::isnan(value) ? QStringLiteral("nan") : QString::number(value));
+            if (row.size() == channels) {
+                rows << row.join(QLatin1Char(','));
+                row.clear();
+            }
+        },
+        [](int, const QString &) {});
+    return rows.join(QLatin1Char('|'));
+}
+
+const auto Start = TIntake::TClock::now();
+
+}  // namespace
+
+class TestKymoplot : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordRows()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("record.csv"));
+        TRecorder recorder;
+        QVERIFY(recorder.Open(path.toStdString()));
+        recorder.Name(1, "a,b \"c\"");
+        const TLineValue values[] = {{0, 1}, {1, 23.64}, {2, std::nan("")}, {0, -0.1}, {2, 1e300}};
+        recorder.Write(1234567, values);
+        recorder.Write(5, std::span(values, 1));
+        QVERIFY(recorder.Close());
+        const QByteArray expected = "time,channel,value\n"
+                                    "1.234567,0,1\n"
+                                    "1.234567,\"a,b \"\"c\"\"\",23.64\n"
+                                    "1.234567,2,nan\n"
+                                    "1.234567,0,-0.1\n"
+                                    "1.234567,2,1e+300\n"
+                                    "0.000005,0,1\n";
+        QCOMPARE(ReadAll(path), expected);
+
+        // Appended to, never overwritten, and with one header.
+        QVERIFY(recorder.Open(path.toStdString()));
+        recorder.Write(2000000, std::span(values, 1));
+        QVERIFY(recorder.Close());
+        QCOMPARE(ReadAll(path), expected + "2.000000,0,1\n");
+
+        TRecorder nowhere;
+        QVERIFY(!nowhere.Open(dir.filePath(QStringLiteral("missing/record.csv")).toStdString()));
+        QVERIFY2(QString::fromStdString(nowhere.Error()).contains(QStringLiteral("No such file or directory")),
+                 nowhere.Error().c_str());
+    }
+
+    // A line's values go out as one row of every channel, NaN where the line
+    // has none, so that the traces stay aligned; the record gets the values
+    // as they came, and the names.
+    void rowsStayAligned()
+    {
+        QTemporaryDir dir;
+        TRecorder recorder;
+        QVERIFY(recorder.Open(dir.filePath(QStringLiteral("r.csv")).toStdString()));
+        const auto feed = std::make_shared<Kymoline::TKymolineFeed>(1024);
+        TIntake intake(feed, &recorder, Start);
+        intake.Read("a:1 b:2\nb:3\n4 5\n");
+        QCOMPARE(DrainRows(*feed, 2), QStringLiteral("1,2|nan,3|4,5"));
+        QCOMPARE(int(intake.Counts().Lines), 3);
+        QCOMPARE(int(intake.Counts().Values), 5);
+        QCOMPARE(intake.Names(), (std::vector<std::string>{"a", "b"}));
+        QCOMPARE(intake.Newest(0), 4.0);
+        intake.End();
+        const QList<QByteArray> lines = ReadAll(dir.filePath(QStringLiteral("r.csv"))).split('\n');
+        QStringList rows;
+        for (const QByteArray &line : lines.mid(1))
+            if (!line.isEmpty())
+                rows << QString::fromUtf8(line.mid(line.indexOf(',') + 1));
+        QCOMPARE(rows, (QStringList{"a,1", "b,2", "b,3", "a,4", "b,5"}));
+    }
+
+    // A full feed is waited on: a reader faster than the chart loses nothing.
+    void fullFeedWaits()
+    {
+        const auto feed = std::make_shared<Kymoline::TKymolineFeed>(64);
+        TIntake intake(feed, nullptr, Start);
+        constexpr int Lines = 20000;
+        std::thread reader([&] {
+            std::string text;
+            for (int i = 0; i < Lines; ++i)
+                text += std::to_string(i) + ' ' + std::to_string(-i) + '\n';
+            for (std::size_t at = 0; at < text.size(); at += 4096)
+                intake.Read(std::string_view(text).substr(at, 4096));
+        });
+        int taken = 0, wrong = 0;
+        while (taken < 2 * Lines) {
+            feed->Drain(
+                [&](int channel, double value) {
+                    const int line = taken / 2;
+                    wrong += value != (channel == 0 ? line : -line);
+                    ++taken;
+                },
+                [](int, const QString &) {});
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        reader.join();
+        QCOMPARE(wrong, 0);
+        QCOMPARE(feed->Dropped(), quint64(0));
+    }
+
+    // Stop() ends the wait of a reader whose chart takes nothing more.
+    void stopEndsTheWait()
+    {
+        const auto feed = std::make_shared<Kymoline::TKymolineFeed>(4);
+        TIntake intake(feed, nullptr, Start);
+        std::thread reader([&] { intake.Read("1 2\n3 4\n5 6\n"); });
+        QTest::qWait(50);
+        intake.Stop();
+        reader.join();
+        QCOMPARE(feed->Dropped(), quint64(2));  // the row that found no room
+    }
+
+    void window()
+    {
+        TPlotOptions options;
+        options.Span = 20;
+        options.Title = "plot";
+        TPlotWindow window(options);
+        const auto feed = window.Chart()->OpenFeed();
+        TIntake intake(feed, nullptr, Start);
+        window.Watch(&intake, feed);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("plot"));
+        QCOMPARE(window.Chart()->RangePolicy(), TKymoline::TRangePolicy::Fit);
+        QVERIFY(window.Chart()->DataCommands());
+
+        // Two channels well apart, the first one rising from 100 to 119.
+        std::string lines = "up down\n";
+        for (int i = 0; i < 20; ++i)
+            lines += std::to_string(100 + i) + " " + std::to_string(-50 + (i % 2)) + "\n";
+        intake.Read(lines);
+        window.Chart()->TakeFeeds();
+        window.Refresh();
+
+        // The legend: each channel's colour, name and newest value.
+        TLegend *legend = window.Legend();
+        QCOMPARE(legend->Entries(), 2);
+        QCOMPARE(legend->item(0)->text(), QStringLiteral("up  119"));
+        QCOMPARE(legend->item(1)->text(), QStringLiteral("down  -49"));
+        QCOMPARE(legend->item(1)->icon().pixmap(14, 14).toImage().pixel(7, 7), ColorToRgb(Kymoline::PaletteColor(1)));
+
+        // The grid values follow the fitted range.
+        const auto [bottom, top] = window.Chart()->ViewRange();
+        QVERIFY(top >= 119 && bottom <= -50);
+        QCOMPARE(window.Axis()->Top(), top);
+        QCOMPARE(window.Axis()->Bottom(), bottom);
+        QCOMPARE(TGridAxis::LineText(0.1 + 0.2), QStringLiteral("0.3"));
+        QCOMPARE(TGridAxis::LineText(-1e-17), QStringLiteral("0"));
+
+        // Both traces on the screen; a click on a legend entry hides its
+        // trace, another shows it again.
+        const auto screen = [&] {
+            QCoreApplication::processEvents();
+            const QRect chart(window.Chart()->mapTo(&window, QPoint(0, 0)), window.Chart()->size());
+            return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(chart);
+        };
+        QVERIFY(AnyPixelOf(screen(), clRed));
+        QVERIFY(AnyPixelOf(screen(), clLime));
+        const auto click = [&](int entry) {
+            QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualItemRect(legend->item(entry)).center());
+            window.Refresh();
+        };
+        click(0);
+        QVERIFY(!window.Chart()->ChannelVisible(0));
+        QVERIFY(!AnyPixelOf(screen(), clRed));
+        QVERIFY(AnyPixelOf(screen(), clLime));
+        QVERIFY(legend->item(0)->font().strikeOut());
+        click(0);
+        QVERIFY(AnyPixelOf(screen(), clRed));
+        QVERIFY(!legend->item(0)->font().strikeOut());
+
+        // The status bar: the source's state and the totals.
+        window.ShowSourceState(TSource::TState::Reconnecting, QStringLiteral("host:1: refused"));
+        QCOMPARE(window.SourceText(), QStringLiteral("host:1: refused"));
+        QVERIFY2(window.CountsText().contains(QStringLiteral("21 lines, 40 values | dropped 0, skipped 0, out of range 0")),
+                 qPrintable(window.CountsText()));
+        window.Watch(nullptr, {});
+    }
+
+    void keys()
+    {
+        TPlotOptions options;
+        options.Min = -5;
+        options.Max = 5;
+        TPlotWindow window(options);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.Chart()->RangePolicy(), TKymoline::TRangePolicy::Clip);
+        QCOMPARE(window.Chart()->Min(), -5);
+        QCOMPARE(window.Axis()->Top(), 10.0);  // not yet refreshed
+        window.Refresh();
+        QCOMPARE(window.Axis()->Top(), 5.0);
+
+        QTest::keyClick(&window, Qt::Key_Space);
+        QVERIFY(window.Chart()->Paused());
+        QTest::keyClick(&window, Qt::Key_Space);
+        QVERIFY(!window.Chart()->Paused());
+
+        // Ctrl+S and Ctrl+E open the chart's own save dialogs.
+        for (const auto &[key, title] : {std::pair{Qt::Key_S, "Save picture"}, std::pair{Qt::Key_E, "Save values"}}) {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QTest::keyClick(&window, key, Qt::ControlModifier);
+            QFileDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = window.findChild<QFileDialog *>()) && dialog->isVisible());
+            QCOMPARE(dialog->windowTitle(), QString::fromLatin1(title));
+            dialog->reject();
+            QTRY_VERIFY(!window.findChild<QFileDialog *>());
+        }
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(TestKymoplot)
+#include "tst_kymoplot.moc"

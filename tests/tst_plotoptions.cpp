@@ -1,0 +1,116 @@
+// kymoplot's command line: the sources it knows, the options' values and
+// bounds, and a clear message for everything wrong.
+#include "PlotOptions.h"
+
+#include <QTest>
+
+using Kymoplot::ParseOptions;
+using Kymoplot::TOptionsResult;
+using Kind = Kymoplot::TSourceSpec::TKind;
+
+Q_DECLARE_METATYPE(Kind)
+
+namespace {
+
+TOptionsResult Parse(const QStringList &args)
+{
+    std::vector<std::string> texts;
+    for (const QString &arg : args)
+        texts.push_back(arg.toStdString());
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    return ParseOptions(views);
+}
+
+}  // namespace
+
+class TestPlotOptions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sources_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("where");  // the path or the topic
+        QTest::newRow("stdin") << "-" << Kind::Stdin << "" << 0 << "";
+        QTest::newRow("path") << "/dev/ttyUSB0" << Kind::Path << "" << 0 << "/dev/ttyUSB0";
+        QTest::newRow("relative path") << "log.txt" << Kind::Path << "" << 0 << "log.txt";
+        QTest::newRow("tcp") << "tcp://localhost:5000" << Kind::Tcp << "localhost" << 5000 << "";
+        QTest::newRow("tcp IPv6") << "tcp://[::1]:5000" << Kind::Tcp << "::1" << 5000 << "";
+        QTest::newRow("udp any") << "udp://:5001" << Kind::Udp << "" << 5001 << "";
+        QTest::newRow("udp host") << "udp://127.0.0.1:5001" << Kind::Udp << "127.0.0.1" << 5001 << "";
+        QTest::newRow("mqtt") << "mqtt://broker/sensors/#" << Kind::Mqtt << "broker" << 1883 << "sensors/#";
+        QTest::newRow("mqtt port") << "mqtt://broker:1884/+/temp" << Kind::Mqtt << "broker" << 1884 << "+/temp";
+    }
+    void sources()
+    {
+        QFETCH(QString, source);
+        const TOptionsResult result = Parse({source});
+        QCOMPARE(QString::fromStdString(result.Error), QString());
+        const auto &spec = result.Options.Source;
+        QTEST(spec.Kind, "kind");
+        QTEST(QString::fromStdString(spec.Host), "host");
+        QTEST(spec.Port, "port");
+        QTEST(QString::fromStdString(spec.Kind == Kind::Mqtt ? spec.Topic : spec.Path), "where");
+    }
+
+    void defaultsAndValues()
+    {
+        const TOptionsResult none = Parse({});
+        QVERIFY(none.Error.empty());
+        QCOMPARE(none.Options.Source.Kind, Kind::Stdin);
+        QCOMPARE(none.Options.Span, 500);
+        QCOMPARE(none.Options.History, 100000);
+        QCOMPARE(none.Options.Baud, 115200);
+        QVERIFY(!none.Options.Min && !none.Options.Max && !none.Options.ExitAtEnd);
+
+        const TOptionsResult all = Parse({"--min", "-5", "--max=5", "--span", "1000000", "--history=20", "--record",
+                                          "out.csv", "--title", "Bench", "--baud", "9600", "--exit-at-end", "in.txt"});
+        QCOMPARE(QString::fromStdString(all.Error), QString());
+        QCOMPARE(*all.Options.Min, -5);
+        QCOMPARE(*all.Options.Max, 5);
+        QCOMPARE(all.Options.Span, 1000000);
+        QCOMPARE(all.Options.History, 20);
+        QCOMPARE(all.Options.Record, std::string("out.csv"));
+        QCOMPARE(all.Options.Title, std::string("Bench"));
+        QCOMPARE(all.Options.Baud, 9600);
+        QVERIFY(all.Options.ExitAtEnd);
+        QCOMPARE(all.Options.Source.Path, std::string("in.txt"));
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"--colour"} << "unknown option '--colour'";
+        QTest::newRow("missing value") << QStringList{"--span"} << "--span needs a value";
+        QTest::newRow("not a number") << QStringList{"--span", "wide"} << "--span takes a whole number from 1 to 1000000, not 'wide'";
+        QTest::newRow("span 0") << QStringList{"--span=0"} << "--span takes a whole number from 1 to 1000000, not '0'";
+        QTest::newRow("history too long") << QStringList{"--history", "1000001"} << "--history takes a whole number";
+        QTest::newRow("baud 0") << QStringList{"--baud", "0"} << "--baud takes a whole number";
+        QTest::newRow("min alone") << QStringList{"--min", "1"} << "--min and --max go together";
+        QTest::newRow("min not below max") << QStringList{"--min", "5", "--max", "5"} << "--min must be less than --max";
+        QTest::newRow("min a fraction") << QStringList{"--min", "0.5", "--max", "5"} << "--min takes a whole number";
+        QTest::newRow("flag with a value") << QStringList{"--exit-at-end=yes"} << "--exit-at-end takes no value";
+        QTest::newRow("two sources") << QStringList{"a", "b"} << "more than one source: 'a' and 'b'";
+        QTest::newRow("unknown scheme") << QStringList{"http://x"} << "source 'http://x': unknown kind of source";
+        QTest::newRow("tcp without port") << QStringList{"tcp://host"} << "source 'tcp://host': no port";
+        QTest::newRow("tcp without host") << QStringList{"tcp://:5"} << "source 'tcp://:5': no host";
+        QTest::newRow("port too high") << QStringList{"udp://:70000"} << "the port must be a number from 1 to 65535";
+        QTest::newRow("mqtt without topic") << QStringList{"mqtt://broker"} << "no topic";
+        QTest::newRow("bad IPv6") << QStringList{"tcp://[::1:5"} << "lacks its ']'";
+        QTest::newRow("empty record") << QStringList{"--record="} << "--record needs a file name";
+    }
+    void errors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString error = QString::fromStdString(Parse(args).Error);
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPlotOptions)
+#include "tst_plotoptions.moc"
