@@ -9,9 +9,10 @@ KYMOLINE_ROOT=$(cd "$(dirname "$0")" && pwd)
 # Qt's tools bring Designer's files, for the Designer plugin and its test; the
 # accessibility bus, a D-Bus session and python's AT-SPI module read the
 # programs as a screen reader does, and Orca itself says what it reads; pkg-config builds a consumer of the
-# installed package as a Makefile would.
+# installed package as a Makefile would. kymoplot reads real sources in its
+# tests: a mosquitto broker and its publisher, socat's pseudo-terminals.
 test_packages="xvfb xauth xdotool imagemagick x11-utils libxcb1-dev valgrind clang libclang-rt-14-dev qt6-tools-dev
-    at-spi2-core dbus-daemon python3-pyatspi orca pkg-config"
+    at-spi2-core dbus-daemon python3-pyatspi orca pkg-config mosquitto mosquitto-clients socat man-db"
 build="$KYMOLINE_ROOT/build-test"
 kymoline_setup "$build" "$test_packages" Release -DKYMOLINE_BUILD_TESTS=ON
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)

@@ -1,6 +1,7 @@
 #include "Legend.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 namespace Kymoplot {
 
@@ -35,8 +36,12 @@ void TLegend::SetEntry(int channel, QRgb color, const QString &name, const QStri
         addItem(new QListWidgetItem);
     QListWidgetItem *entry = item(channel);
     const QString text = name + QStringLiteral("  ") + value;
-    if (entry->text() != text)
+    if (entry->text() != text) {
+        const bool wider = text.size() > entry->text().size();
         entry->setText(text);
+        if (wider)
+            updateGeometry();
+    }
     if (entry->data(ColorRole).toUInt() != color || !entry->data(ColorRole).isValid()) {
         entry->setData(ColorRole, color);
         entry->setIcon(Swatch(color));
@@ -48,6 +53,13 @@ void TLegend::SetEntry(int channel, QRgb color, const QString &name, const QStri
         font.setStrikeOut(!shown);
         entry->setFont(font);
     }
+}
+
+QSize TLegend::sizeHint() const
+{
+    const int entries = count() > 0 ? sizeHintForColumn(0) : fontMetrics().horizontalAdvance(QStringLiteral("channel  0.000"));
+    const int width = entries + 2 * frameWidth() + verticalScrollBar()->sizeHint().width() + 4;
+    return {std::clamp(width, 100, 320), QListWidget::sizeHint().height()};
 }
 
 }  // namespace Kymoplot

@@ -17,6 +17,9 @@ public:
     void SetEntry(int channel, QRgb color, const QString &name, const QString &value, bool shown);
     int Entries() const { return count(); }
 
+    // As wide as its widest entry (within bounds), so the chart keeps the rest.
+    QSize sizeHint() const override;
+
 signals:
     void toggled(int channel);
 };

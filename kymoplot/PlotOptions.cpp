@@ -241,7 +241,8 @@ Keys: Space pauses and resumes (recording goes on); Left, Right, Page Up, Page
 Down, Home and End scroll back; Ctrl+S saves the picture; Ctrl+E saves the
 values; Ctrl+Q quits.
 
-Exit status: 0 when it ends normally, 2 for a wrong option or source.
+Exit status: 0 when it ends normally, 1 when the record could not be written,
+2 for a wrong option or source.
 )";
 }
 

@@ -27,7 +27,6 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
     layout->addWidget(axis_);
     layout->addWidget(chart_, 1);
     layout->addWidget(legend_);
-    legend_->setMaximumWidth(220);
     setCentralWidget(central);
 
     chart_->setHistoryLength(options.History);

@@ -2,7 +2,10 @@
 # that are missing, then configures and builds one build tree.
 # Usage (sourced): kymoline_setup BUILD_DIR "PACKAGES" BUILD_TYPE [cmake options...]
 
-KYMOLINE_BASE_PACKAGES="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2"
+# kymoplot's serial ports and MQTT client need Qt Serial Port and libmosquitto
+# (found through pkg-config).
+KYMOLINE_BASE_PACKAGES="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation2
+    qt6-serialport-dev libmosquitto-dev pkg-config"
 
 kymoline_install_missing() {
     local missing=() pkg
