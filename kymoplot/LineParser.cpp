@@ -1,5 +1,6 @@
 #include "LineParser.h"
 
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -9,9 +10,21 @@ namespace Kymoplot {
 
 namespace {
 
-bool IsSeparator(char c)
+// What a byte does to a line's fields.
+enum TByteClass : unsigned char { Plain, Separator, Mark, Comment };
+
+constexpr std::array<TByteClass, 256> ByteClasses = [] {
+    std::array<TByteClass, 256> classes{};
+    for (const unsigned char c : {' ', '\t', ',', ';'})
+        classes[c] = Separator;
+    classes[':'] = classes['='] = Mark;
+    classes['#'] = Comment;
+    return classes;
+}();
+
+TByteClass ClassOf(char c)
 {
-    return c == ' ' || c == '\t' || c == ',' || c == ';';
+    return ByteClasses[static_cast<unsigned char>(c)];
 }
 
 // strtod in the C locale, whatever locale the program runs in (Qt sets the
@@ -161,6 +174,30 @@ bool TLineParser::ParseNumber(std::string_view field, double &value)
     return true;
 }
 
+bool TLineParser::IsShortestText(std::string_view number)
+{
+    if (!number.empty() && number.front() == '-')
+        number.remove_prefix(1);
+    const std::size_t point = number.find('.');
+    const std::string_view whole = number.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+    const auto digits = [](std::string_view text) {
+        for (const char c : text)
+            if (c < '0' || c > '9')
+                return false;
+        return true;
+    };
+    if (whole.empty() || !digits(whole) || !digits(fraction) || (whole.size() > 1 && whole.front() == '0'))
+        return false;
+    if (point == std::string_view::npos)
+        return whole.size() <= 15;  // an integer, written as one
+    if (fraction.empty() || fraction.back() == '0')
+        return false;
+    if (whole == "0")  // "0.05" is shorter than "5e-02", but "5e-04" than "0.0005"
+        return fraction.substr(0, 2) != "00" && fraction.size() - (fraction.front() == '0') <= 15;
+    return whole.size() + fraction.size() <= 15;
+}
+
 std::string TLineParser::CleanLabel(std::string_view label)
 {
     std::string clean;
@@ -183,23 +220,29 @@ std::string TLineParser::CleanLabel(std::string_view label)
 
 void TLineParser::ParseLine(std::string_view line)
 {
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
-        line = line.substr(0, hash);
+    // One pass over the bytes: fields, their label marks, and the comment.
     fields_.clear();
-    for (std::size_t i = 0; i < line.size();) {
-        if (IsSeparator(line[i])) {
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i < n;) {
+        TByteClass kind = ClassOf(line[i]);
+        if (kind == Separator) {
             ++i;
             continue;
         }
-        std::size_t j = i;
-        while (j < line.size() && !IsSeparator(line[j]))
-            ++j;
-        const std::string_view field = line.substr(i, j - i);
-        const std::size_t mark = field.find_first_of(":=");
+        if (kind == Comment)
+            break;
+        std::size_t j = i, mark = std::string_view::npos;
+        for (; j < n; ++j) {
+            kind = ClassOf(line[j]);
+            if (kind == Separator || kind == Comment)
+                break;
+            if (kind == Mark && mark == std::string_view::npos)
+                mark = j;
+        }
         if (mark == std::string_view::npos)
-            fields_.push_back({{}, field, false});
+            fields_.push_back({{}, line.substr(i, j - i), false});
         else
-            fields_.push_back({field.substr(0, mark), field.substr(mark + 1), true});
+            fields_.push_back({line.substr(i, mark - i), line.substr(mark + 1, j - mark - 1), true});
         i = j;
     }
     if (fields_.empty())
@@ -209,11 +252,11 @@ void TLineParser::ParseLine(std::string_view line)
     values_.clear();
     std::size_t unlabelled = 0, labelled = 0, words = 0, bad = 0;
     bool header = topic_.empty();  // a line of names only, so far
-    const auto store = [&](int channel, double value) {
+    const auto store = [&](int channel, double value, std::string_view text) {
         if (channel < 0)
             ++counts_.Refused;
         else
-            values_.push_back({channel, value});
+            values_.push_back({channel, value, IsShortestText(text) ? text : std::string_view()});
     };
     for (std::size_t k = 0; k < fields_.size(); ++k) {
         const TField &field = fields_[k];
@@ -225,26 +268,26 @@ void TLineParser::ParseLine(std::string_view line)
             }
             header = false;
             if (topic_.empty()) {
-                store(ChannelAt(unlabelled++), value);
+                store(ChannelAt(unlabelled++), value, field.Text);
             } else {
                 topicLabel_.assign(topic_);
                 if (unlabelled++ > 0)
                     topicLabel_ += '[' + std::to_string(unlabelled) + ']';
-                store(ChannelOf(topicLabel_, labelled++), value);
+                store(ChannelOf(topicLabel_, labelled++), value, field.Text);
             }
         } else if (field.Label.empty()) {
             ++bad;  // ":5", "=": a value with an empty label
         } else if (!field.Text.empty()) {
             if (ParseNumber(field.Text, value)) {
                 header = false;
-                store(ChannelOf(field.Label, labelled++), value);
+                store(ChannelOf(field.Label, labelled++), value, field.Text);
             } else {
                 ++bad;
             }
         } else if (k + 1 < fields_.size() && !fields_[k + 1].HasLabel && ParseNumber(fields_[k + 1].Text, value)) {
             ++k;  // "a: 1"
             header = false;
-            store(ChannelOf(field.Label, labelled++), value);
+            store(ChannelOf(field.Label, labelled++), value, fields_[k].Text);
         } else {
             ++words;  // "a:" alone, a name as a header gives it
         }

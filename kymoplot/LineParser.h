@@ -14,6 +14,10 @@ namespace Kymoplot {
 struct TLineValue {
     int Channel = 0;
     double Value = 0;
+    // The value's text in the line when it is already the shortest text
+    // that reads back as Value (as Kymoline::FormatValue writes it), so
+    // that a writer may copy it; empty otherwise. Valid during LineParsed.
+    std::string_view Text = {};
 };
 
 // Where the parser's results go, in the order the lines came.
@@ -74,6 +78,11 @@ public:
     // The number a field holds, read as strtod reads it in the C locale; false
     // when the whole field is not one.
     static bool ParseNumber(std::string_view field, double &value);
+    // Whether a number's text is the one FormatValue writes for it: plain
+    // decimal, no redundant sign or zeros, at most 15 significant digits (so
+    // no shorter text reads back as the same double), fixed notation where
+    // it is the shorter one.
+    static bool IsShortestText(std::string_view number);
     // Label as valid UTF-8 of at most MaxLabelChars characters.
     static std::string CleanLabel(std::string_view label);
 

@@ -65,15 +65,33 @@ void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> va
         *end++ = char('0' + fraction / scale % 10);
     *end++ = ',';
     const std::string_view stamp(time, std::size_t(end - time));
+    // Room for the longest rows first, then plain copies: a row costs a few
+    // moves of bytes.
+    std::size_t most = 0;
+    for (const TLineValue &value : values)
+        most += stamp.size() + channels_[std::size_t(value.Channel)].size() + 2 + Kymoline::ValueTextSize;
+    std::size_t used = buffer_.size();
+    buffer_.resize(used + most);
+    char *out = buffer_.data() + used;
+    const auto put = [&out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    };
     for (const TLineValue &value : values) {
-        buffer_ += stamp;
-        buffer_ += channels_[std::size_t(value.Channel)];
-        buffer_ += ',';
-        char number[Kymoline::ValueTextSize];
-        const int length = Kymoline::FormatValue(value.Value, number);
-        buffer_.append(length > 0 ? std::string_view(number, std::size_t(length)) : std::string_view("nan"));
-        buffer_ += '\n';
+        put(stamp);
+        put(channels_[std::size_t(value.Channel)]);
+        *out++ = ',';
+        if (!value.Text.empty() && value.Text.size() <= std::size_t(Kymoline::ValueTextSize)) {
+            put(value.Text);  // already the shortest text
+        } else {
+            const int length = Kymoline::FormatValue(value.Value, out);
+            out += length > 0 ? length : 0;
+            if (length == 0)
+                put("nan");
+        }
+        *out++ = '\n';
     }
+    buffer_.resize(std::size_t(out - buffer_.data()));
     if (buffer_.size() >= FlushBytes)
         Flush();
 }

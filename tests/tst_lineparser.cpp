@@ -1,9 +1,11 @@
 // The line grammar of kymoplot, on a table of streams: what each line gives,
 // and what is skipped, dropped and refused.
 #include "LineParser.h"
+#include "ValueText.h"
 
 #include <QTest>
 #include <charconv>
+#include <random>
 #include <string>
 
 using Kymoplot::TLineParser;
@@ -198,6 +200,51 @@ private slots:
         TParsed parsed(label.toStdString() + ":1\n" + label.toStdString() + ":2\n");
         QCOMPARE(parsed.Parser.Channels(), 1);
         QTEST(QByteArray::fromStdString(parsed.Parser.Name(0)), "name");
+    }
+
+    // A number's own text stands in for the shortest text only where it is
+    // exactly what the value would be written as.
+    void shortestText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shortest");
+        for (const char *text : {"0", "-0", "7", "-12", "12.345", "-0.5", "0.05", "0.012", "123456789012345",
+                                 "12345678.1234567", "0.123456789012345"})
+            QTest::newRow(text) << QString::fromLatin1(text) << true;
+        for (const char *text : {"+7", "07", "1.50", "5.", ".5", "0.005", "0.0005", "1e3", "1234567890123456",
+                                 "0.1234567890123456", "0x10", "nan", "inf", "-", "1.2.3", "12345678.12345678"})
+            QTest::newRow(text) << QString::fromLatin1(text) << false;
+    }
+    void shortestText()
+    {
+        QFETCH(QString, text);
+        const std::string token = text.toStdString();
+        QTEST(TLineParser::IsShortestText(token), "shortest");
+    }
+    // Wherever the own text is taken, it is what FormatValue writes: random
+    // decimals of every length and scale.
+    void shortestTextAgreesWithFormatValue()
+    {
+        std::mt19937_64 random(11);
+        int taken = 0;
+        for (int i = 0; i < 200000; ++i) {
+            const int digits = int(random() % 18) + 1;
+            std::string text = std::to_string(random() % 1000000000000000000ull).substr(0, std::size_t(digits));
+            const std::size_t point = random() % (text.size() + 1);
+            if (point < text.size())
+                text.insert(point, point == 0 ? "0." : ".");
+            if (random() % 2)
+                text.insert(0, "-");
+            if (!TLineParser::IsShortestText(text))
+                continue;
+            ++taken;
+            double value;
+            QVERIFY(TLineParser::ParseNumber(text, value));
+            char written[Kymoline::ValueTextSize];
+            const int length = Kymoline::FormatValue(value, written);
+            QCOMPARE(std::string(written, std::size_t(length)), text);
+        }
+        QVERIFY(taken > 50000);
     }
 
     // A message's unlabelled values take its topic's name.
