@@ -4,6 +4,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace Kymoplot {
@@ -81,10 +82,22 @@ void TLineParser::Feed(std::string_view bytes)
     if (afterCr_ && n > 0 && p[0] == '\n')
         start = 1;  // the "\n" of a "\r\n" split between two reads
     afterCr_ = false;
-    for (std::size_t i = start; i < n; ++i) {
+    // The next line end, found by memchr, many bytes at a time. The next
+    // "\n" is looked for again only once passed: CR-only lines would
+    // otherwise have the rest of the read scanned for each one.
+    std::size_t lfAt = 0;
+    bool lfKnown = false;
+    while (start < n) {
+        if (!lfKnown || lfAt < start) {
+            const auto *lf = static_cast<const char *>(std::memchr(p + start, '\n', n - start));
+            lfAt = lf ? std::size_t(lf - p) : n;
+            lfKnown = true;
+        }
+        const auto *cr = static_cast<const char *>(std::memchr(p + start, '\r', lfAt - start));
+        if (lfAt == n && !cr)
+            break;
+        std::size_t i = cr ? std::size_t(cr - p) : lfAt;
         const char c = p[i];
-        if (c != '\n' && c != '\r')
-            continue;
         const std::string_view part(p + start, i - start);
         if (skipping_) {
             skipping_ = false;
