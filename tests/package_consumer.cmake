@@ -6,6 +6,13 @@ file(REMOVE_RECURSE ${WORK_DIR})
 include(${CMAKE_CURRENT_LIST_DIR}/PackageSteps.cmake)
 
 run_step("install" ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/prefix)
+# The plotter is installed with its man page, and runs from the prefix.
+if(EXISTS ${BINARY_DIR}/kymoplot/kymoplot)
+  run_step("installed kymoplot" ${WORK_DIR}/prefix/bin/kymoplot --version)
+  if(NOT EXISTS ${WORK_DIR}/prefix/share/man/man1/kymoplot.1)
+    message(FATAL_ERROR "kymoplot.1 is not installed")
+  endif()
+endif()
 # The consumer is built the way the package was (a sanitizer build's library
 # needs the sanitizers' runtime in the program too).
 run_step("configure consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G Ninja

@@ -109,6 +109,22 @@ private slots:
         QVERIFY(wide->PushRow(widest));
         QTRY_COMPARE(w.Chart->LastChannel(), 63);
         QCOMPARE(wide->Dropped(), 0u);
+
+        // HasRoom tells a producer whether a push would fit, and drops nothing.
+        const auto small = w.Chart->OpenFeed(4);
+        QVERIFY(small->HasRoom(4));
+        QVERIFY(!small->HasRoom(5));
+        QVERIFY(small->PushRow(std::vector<double>(3, 1.0)));
+        QVERIFY(small->HasRoom(1));
+        QVERIFY(!small->HasRoom(2));
+        QCOMPARE(small->Dropped(), 0u);
+
+        // A closed feed keeps no names for a chart that will never take them.
+        small->Close();
+        small->SetCaption(0, QStringLiteral("late"));
+        int names = 0;
+        small->Drain([](int, double) {}, [&](int, const QString &) { ++names; });
+        QCOMPARE(names, 0);
     }
 
     // The chart goes while a producer pushes: nothing crashes, pushes after

@@ -31,8 +31,8 @@ bool TKymolineFeed::PushRow(std::span<const double> values)
 
 void TKymolineFeed::SetCaption(int channel, const QString &caption)
 {
-    if (channel < 0 || channel >= MaxChannels)
-        return;
+    if (channel < 0 || channel >= MaxChannels || Closed())
+        return;  // a chart that has gone takes no more names: none pile up
     const std::lock_guard lock(captionLock_);
     captions_.emplace_back(channel, caption);
     captionsPending_.store(true, std::memory_order_release);
