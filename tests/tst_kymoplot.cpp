@@ -8,14 +8,21 @@
 #include "Pixels.h"
 #include "PlotWindow.h"
 #include "Recorder.h"
+#include "SourceThread.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <cmath>
+#include <csignal>
 #include <thread>
+#include <sys/stat.h>
 
 using namespace Kymoplot;
 
@@ -149,6 +156,131 @@ private slots:
         QCOMPARE(feed->Dropped(), quint64(2));  // the row that found no room
     }
 
+    // A source that cannot be opened says why in words, and keeps trying.
+    void sourceStates_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<TSource::TState>("state");
+        QTest::addColumn<QString>("text");
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString port = QString::number(closed.serverPort());
+        closed.close();
+        QTest::newRow("missing file") << "/nonexistent/plot.txt" << TSource::TState::Waiting
+                                      << "waiting for /nonexistent/plot.txt: No such file or directory";
+        QTest::newRow("TCP refused") << "tcp://127.0.0.1:" + port << TSource::TState::Reconnecting
+                                     << "127.0.0.1:" + port + ": Connection refused; trying again every second";
+        QTest::newRow("UDP port taken") << "udp://127.0.0.1:" + QString::number(busyPort_) << TSource::TState::Failed
+                                        << "cannot listen on 127.0.0.1:" + QString::number(busyPort_) + ": ";
+        QTest::newRow("MQTT refused") << "mqtt://127.0.0.1:" + port + "/t/#" << TSource::TState::Reconnecting
+                                      << "127.0.0.1:" + port + "/t/#: Connection refused; trying again every second";
+    }
+    void sourceStates()
+    {
+        QFETCH(QString, source);
+        QFETCH(TSource::TState, state);
+        QFETCH(QString, text);
+        TPlotOptions options;
+        std::string error;
+        options.Source = *ParseSource(source.toStdString(), error);
+        const auto feed = std::make_shared<Kymoline::TKymolineFeed>(64);
+        TIntake intake(feed, nullptr, Start);
+        TSourceThread thread(options, intake);
+        QSignalSpy states(thread.Source(), &TSource::stateChanged);
+        thread.Start();
+        const auto reported = [&] {
+            for (const QList<QVariant> &report : std::as_const(states))
+                if (report.at(0).value<TSource::TState>() == state && report.at(1).toString().startsWith(text))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reported(), 10000);
+        thread.Stop();
+    }
+    void initTestCase()
+    {
+        qRegisterMetaType<TSource::TState>();
+        QVERIFY(busy_.bind(QHostAddress::LocalHost, 0));
+        busyPort_ = busy_.localPort();
+    }
+
+    // A file read on the source's thread to its end: every value in the
+    // chart and in the record, then "end of input".
+    void fileToChart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.txt"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 5000; ++i)
+                file.write(QStringLiteral("a:%1 b:%2\n").arg(i).arg(-i).toLatin1());
+        }
+        TPlotOptions options;
+        options.Source.Kind = TSourceSpec::TKind::Path;
+        options.Source.Path = path.toStdString();
+        options.ExitAtEnd = true;
+        TPlotWindow window(options);
+        const auto feed = window.Chart()->OpenFeed();
+        TRecorder recorder;
+        QVERIFY(recorder.Open(dir.filePath(QStringLiteral("r.csv")).toStdString()));
+        TIntake intake(feed, &recorder, Start);
+        TSourceThread thread(options, intake);
+        QSignalSpy ended(thread.Source(), &TSource::ended);
+        QSignalSpy states(thread.Source(), &TSource::stateChanged);
+        thread.Start();
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(states.last().at(1).toString(), QStringLiteral("end of input"));
+        window.Chart()->TakeFeeds();
+        const Kymoline::TChannelHistory &history = window.Chart()->History();
+        QCOMPARE(history.Pushed(0), 5000);
+        QCOMPARE(history.Back(0, 0), 4999.0);
+        QCOMPARE(history.Back(1, 4999), 0.0);
+        thread.Stop();
+        QVERIFY(recorder.Close());
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("r.csv"))).count('\n'), 1 + 10000);
+    }
+
+    // Stopped in the middle of an endless stream, with the chart taking
+    // nothing (the reader waits on a full feed): it stops at once, and what
+    // was read is recorded.
+    void stopMidStream()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        TPlotOptions options;
+        options.Source.Kind = TSourceSpec::TKind::Path;
+        options.Source.Path = fifo.toStdString();
+        const auto feed = std::make_shared<Kymoline::TKymolineFeed>(1024);
+        TRecorder recorder;
+        QVERIFY(recorder.Open(dir.filePath(QStringLiteral("r.csv")).toStdString()));
+        TIntake intake(feed, &recorder, Start);
+        auto thread = std::make_unique<TSourceThread>(options, intake);
+        thread->Start();
+        // The writer goes on until the reader has gone (EPIPE, not SIGPIPE).
+        std::signal(SIGPIPE, SIG_IGN);
+        std::thread writer([fifo] {
+            QFile out(fifo);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return;
+            const QByteArray line = "1 2 3 4\n";
+            while (out.write(line) == line.size()) {
+            }
+        });
+        const auto joined = qScopeGuard([&] { writer.join(); });
+        QTRY_VERIFY(intake.NamesVersion() > 0);  // reading
+        QTest::qWait(200);                        // and by now waiting on the full feed
+        QElapsedTimer stopping;
+        stopping.start();
+        thread.reset();
+        QVERIFY(stopping.elapsed() < 2000);
+        QVERIFY(recorder.Close());
+        const QByteArray record = ReadAll(dir.filePath(QStringLiteral("r.csv")));
+        QVERIFY(intake.Counts().Values > 1024);
+        QCOMPARE(quint64(record.count('\n') - 1), intake.Counts().Values);
+    }
+
     void window()
     {
         TPlotOptions options;
@@ -252,6 +384,10 @@ private slots:
         QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(!window.isVisible());
     }
+
+private:
+    QUdpSocket busy_;  // holds a port another source cannot bind
+    quint16 busyPort_ = 0;
 };
 
 QTEST_MAIN(TestKymoplot)
