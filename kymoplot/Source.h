@@ -6,10 +6,12 @@
 namespace Kymoplot {
 
 class TIntake;
+class TSourceStatus;
 
 // A kind of stream the plotter reads: it runs on a thread of its own (see
 // TSourceThread) and hands what it reads to the intake. It reports how it
 // stands in words a user understands, with the system's reason on failure.
+// It has no signals: the window reads its reports from a TSourceStatus.
 class TSource : public QObject {
     Q_OBJECT
 
@@ -26,18 +28,20 @@ public:
     // On the source's thread, before the thread stops.
     virtual void Stop() {}
 
-signals:
-    void stateChanged(Kymoplot::TSource::TState state, const QString &text);
-    // The stream has ended and all of it is parsed and recorded.
-    void ended();
+    // Where Report() and Finish() write; set before Start().
+    void SetStatus(TSourceStatus *status) { status_ = status; }
 
 protected:
-    void Report(TState state, const QString &text) { emit stateChanged(state, text); }
-    // Parses what is left and writes out the record, then says so.
+    void Report(TState state, const QString &text);
+    // Parses what is left and writes out the record, then says the stream
+    // has ended.
     void Finish();
 
     TIntake &intake_;
     const bool endAtEnd_;
+
+private:
+    TSourceStatus *status_ = nullptr;
 };
 
 }  // namespace Kymoplot

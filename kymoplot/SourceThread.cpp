@@ -32,10 +32,10 @@ bool IsTerminal(const QString &path)
 }  // namespace
 
 TSourceThread::TSourceThread(const TPlotOptions &options, TIntake &intake, QObject *parent)
-    : QObject(parent), intake_(intake), source_(Make(options, intake))
+    : QThread(parent), options_(options), intake_(intake), poll_(this)
 {
-    thread_.setObjectName(QStringLiteral("source"));
-    source_->moveToThread(&thread_);
+    setObjectName(QStringLiteral("source"));
+    connect(&poll_, &QTimer::timeout, this, &TSourceThread::Pass);
 }
 
 TSourceThread::~TSourceThread()
@@ -72,35 +72,48 @@ TSource *TSourceThread::Make(const TPlotOptions &options, TIntake &intake)
 
 void TSourceThread::Start()
 {
-    if (thread_.isRunning() || !source_)
+    if (isRunning() || stopped_)
         return;
-    thread_.start();
-    TIntake *intake = &intake_;
-    QMetaObject::invokeMethod(source_, [source = source_, intake] {
-        source->Start();
-        // The record reaches the file within a fifth of a second of a pause in the stream.
-        auto *idle = new QTimer(source);
-        QObject::connect(idle, &QTimer::timeout, source, [intake] { intake->Idle(); });
-        idle->start(200);
-    });
+    start();
+    poll_.start(100);
+}
+
+void TSourceThread::run()
+{
+    TSource *source = Make(options_, intake_);
+    source->SetStatus(&status_);
+    source->Start();
+    // The record reaches the file within a fifth of a second of a pause in the stream.
+    QTimer idle;
+    connect(&idle, &QTimer::timeout, source, [this] { intake_.Idle(); });
+    idle.start(200);
+    exec();
+    source->Stop();
+    delete source;
+}
+
+void TSourceThread::Pass()
+{
+    const TSourceStatus::TReport report = status_.Read();
+    if (report.Version == passed_)
+        return;
+    passed_ = report.Version;
+    emit stateChanged(report.State, report.Text);
+    if (report.Ended && !endPassed_) {
+        endPassed_ = true;
+        emit ended();
+    }
 }
 
 void TSourceThread::Stop()
 {
-    if (!source_)
+    if (stopped_)
         return;
+    stopped_ = true;
+    poll_.stop();
     intake_.Stop();  // a reader waiting for the chart gives up, so it can be stopped
-    if (thread_.isRunning()) {
-        QMetaObject::invokeMethod(source_, [source = source_] {
-            source->Stop();
-            delete source;
-        }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    } else {
-        delete source_;
-    }
-    source_ = nullptr;
+    quit();          // also when its event loop has not begun yet
+    wait();
     intake_.Close();
 }
 

@@ -2,31 +2,50 @@
 
 #include "PlotOptions.h"
 #include "Source.h"
+#include "SourceStatus.h"
 
 #include <QThread>
-#include <memory>
+#include <QTimer>
 
 namespace Kymoplot {
 
-// Runs the source a command line names on a thread of its own, from Start()
-// until Stop() or destruction, which wait for it to end.
-class TSourceThread : public QObject {
+// Runs the source a command line names on a thread of its own: the source is
+// made, started, run and deleted there, so that nothing of it is shared with
+// the thread that owns this object but the intake (made for it) and its
+// status, which this object reads ten times a second into the signals
+// below. Stop() and destruction wait for it to end.
+class TSourceThread : public QThread {
     Q_OBJECT
 
 public:
     TSourceThread(const TPlotOptions &options, TIntake &intake, QObject *parent = nullptr);
     ~TSourceThread() override;
 
-    TSource *Source() const { return source_; }
     void Start();
+    // Ends the source (a reader waiting on a full feed gives up first), then
+    // writes out the record.
     void Stop();
+
+signals:
+    // On this object's thread.
+    void stateChanged(Kymoplot::TSource::TState state, const QString &text);
+    // The stream has ended, and all of it is parsed and recorded.
+    void ended();
+
+protected:
+    void run() override;
 
 private:
     static TSource *Make(const TPlotOptions &options, TIntake &intake);
+    void Pass();
 
+    const TPlotOptions options_;
     TIntake &intake_;
-    QThread thread_;
-    TSource *source_ = nullptr;  // lives on thread_, deleted by Stop()
+    TSourceStatus status_;
+    QTimer poll_;
+    unsigned passed_ = 0;  // the status version last passed on
+    bool endPassed_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace Kymoplot

@@ -83,9 +83,9 @@ int main(int argc, char **argv)
     const std::shared_ptr<Kymoline::TKymolineFeed> feed = window.Chart()->OpenFeed(std::size_t(1) << 21);
     TIntake intake(feed, recorder.IsOpen() ? &recorder : nullptr, start);
     TSourceThread source(options, intake);
-    QObject::connect(source.Source(), &TSource::stateChanged, &window, &TPlotWindow::ShowSourceState);
+    QObject::connect(&source, &TSourceThread::stateChanged, &window, &TPlotWindow::ShowSourceState);
     if (options.ExitAtEnd)
-        QObject::connect(source.Source(), &TSource::ended, &window, &QWidget::close);
+        QObject::connect(&source, &TSourceThread::ended, &window, &QWidget::close);
     CloseOnSignals(window);
     window.Watch(&intake, feed);
     window.show();

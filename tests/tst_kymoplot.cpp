@@ -186,7 +186,7 @@ private slots:
         const auto feed = std::make_shared<Kymoline::TKymolineFeed>(64);
         TIntake intake(feed, nullptr, Start);
         TSourceThread thread(options, intake);
-        QSignalSpy states(thread.Source(), &TSource::stateChanged);
+        QSignalSpy states(&thread, &TSourceThread::stateChanged);
         thread.Start();
         const auto reported = [&] {
             for (const QList<QVariant> &report : std::as_const(states))
@@ -226,8 +226,8 @@ private slots:
         QVERIFY(recorder.Open(dir.filePath(QStringLiteral("r.csv")).toStdString()));
         TIntake intake(feed, &recorder, Start);
         TSourceThread thread(options, intake);
-        QSignalSpy ended(thread.Source(), &TSource::ended);
-        QSignalSpy states(thread.Source(), &TSource::stateChanged);
+        QSignalSpy ended(&thread, &TSourceThread::ended);
+        QSignalSpy states(&thread, &TSourceThread::stateChanged);
         thread.Start();
         QTRY_COMPARE(ended.count(), 1);
         QCOMPARE(states.last().at(1).toString(), QStringLiteral("end of input"));
