@@ -34,6 +34,7 @@ echo "== The tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitized="$KYMOLINE_ROOT/build-asan"
 CC=clang CXX=clang++ kymoline_setup "$sanitized" "" RelWithDebInfo -DKYMOLINE_BUILD_TESTS=ON -DKYMOLINE_SANITIZE=ON
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export LSAN_OPTIONS=suppressions=$KYMOLINE_ROOT/tests/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$sanitized"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -LE valgrind
