@@ -8,7 +8,10 @@ KYMOLINE_ROOT=$(cd "$(dirname "$0")" && pwd)
 
 # Google Benchmark, the two peer libraries (Qt Charts needs Qt's OpenGL module
 # to configure), and Xvfb for the resident size of a running Trisplit.
-bench_packages="libbenchmark-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libqcustomplot-dev xvfb xauth xdotool"
+# kymoplot's peers: feedgnuplot (with gnuplot), ttyplot and pyqtgraph; bc
+# does the script's sums.
+bench_packages="libbenchmark-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libqcustomplot-dev xvfb xauth xdotool
+    feedgnuplot ttyplot python3-pyqtgraph bc"
 build="$KYMOLINE_ROOT/build-bench"
 kymoline_setup "$build" "$bench_packages" Release -DKYMOLINE_BUILD_BENCH=ON
 
@@ -28,3 +31,9 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_feed" --benchmark_format=json --be
 rss=$("$KYMOLINE_ROOT/tools/stickbreak_rss.sh" "$build/stickbreak/Stickbreak")
 "$build/bench/bench_table" "$results/full.json" "$results/direct.json" "$results/paths.json" "$results/frames.json" \
     "$results/feed.json" --rss "$rss"
+# kymoplot end to end and against the live plotters people use (about five
+# minutes more), in a private X server.
+echo >&2 "Running kymoplot and its peers..."
+echo
+xvfb-run -a -s "-screen 0 1280x1024x24" "$KYMOLINE_ROOT/bench/plotters/plotters.sh" "$build/kymoplot/kymoplot" \
+    "$build/bench/bench_kymoplot" "$results/plotters"

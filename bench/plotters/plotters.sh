@@ -7,14 +7,20 @@
 #   2. Each plotter (kymoplot too) is fed 16-column lines (ttyplot: its
 #      most, 2) by pacer.py at rising rates, 5 s each: the highest rate it
 #      keeps up with.
-# Usage: plotters.sh KYMOPLOT OUTPUT_DIR   (prints "name value" lines)
+#   3. The line grammar on one core, from bench_kymoplot's report.
+# Usage: plotters.sh KYMOPLOT BENCH_KYMOPLOT OUTPUT_DIR
+# Prints a Markdown table; the raw figures go to OUTPUT_DIR/plotters.txt.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-kymoplot=$1 out=$2
+kymoplot=$1 parse_bench=$2 out=$3
 mkdir -p "$out"
-lines=1000000 channels=16
+# 32 million values (about 350 MB): the program's start and end weigh little.
+lines=2000000 channels=16
+figures="$out/plotters.txt"
+exec 3>"$figures"
+say() { echo "$1 $2" >&3; }
 
-stream="$out/stream16.txt"
+stream="$out/stream${channels}x${lines}.txt"
 if [ ! -s "$stream" ]; then
     /usr/bin/python3 - "$lines" "$channels" >"$stream" <<'PY'
 import random, sys
@@ -34,11 +40,11 @@ end=$(date +%s.%N)
 values=$((lines * channels))
 rows=$(($(wc -l <"$record") - 1))
 seconds=$(echo "$end - $start" | bc -l)
-echo "kymoplot_seconds $seconds"
-echo "kymoplot_values_per_second $(echo "$values / $seconds" | bc)"
-echo "kymoplot_mb_per_second $(echo "$bytes / $seconds / 1000000" | bc)"
-echo "kymoplot_values_sent $values"
-echo "kymoplot_values_recorded $rows"
+say kymoplot_seconds "$seconds"
+say kymoplot_values_per_second "$(echo "$values / $seconds" | bc)"
+say kymoplot_mb_per_second "$(echo "$bytes / $seconds / 1000000" | bc)"
+say kymoplot_values_sent "$values"
+say kymoplot_values_recorded "$rows"
 # Every value once and in order: the record's rows against the stream's
 # fields, side by side.
 lost=$(/usr/bin/python3 - "$stream" "$record" <<'PY'
@@ -59,7 +65,7 @@ with open(sys.argv[1]) as sent, open(sys.argv[2]) as got:
 print(wrong)
 PY
 )
-echo "kymoplot_values_lost $lost"
+say kymoplot_values_lost "$lost"
 
 rates=(1000 2000 5000 10000 20000 50000 100000 200000 500000 1000000 2000000 5000000 10000000)
 ladder() {
@@ -69,13 +75,38 @@ ladder() {
         if reached=$(/usr/bin/python3 "$here/pacer.py" "$rate" 5 "$per_line" "$@"); then
             best=$rate
         else
-            echo "${name}_failed_at $rate (reached $reached)"
+            say "${name}_failed_at" "$rate (reached $reached)"
             break
         fi
     done
-    echo "${name}_keeps_up $best"
+    say "${name}_keeps_up" "$best"
 }
 ladder kymoplot_paced 16 -- "$kymoplot" --title paced
 ladder feedgnuplot 16 -- feedgnuplot --stream 0.1 --lines --xlen 500
 ladder ttyplot 2 --pty -- ttyplot -2
 ladder pyqtgraph 16 -- /usr/bin/python3 "$here/pyqtgraph_stdin.py"
+
+"$parse_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json \
+    >"$out/parse.json" 2>/dev/null
+/usr/bin/python3 - "$figures" "$out/parse.json" <<'PY'
+import json, sys
+f = dict(line.rstrip("\n").split(" ", 1) for line in open(sys.argv[1]))
+medians = {b["run_name"]: b for b in json.load(open(sys.argv[2]))["benchmarks"] if b.get("aggregate_name") == "median"}
+def mb(name):
+    return medians[name]["bytes_per_second"] / 1e6
+ours = int(f["kymoplot_values_per_second"])
+peers = {p: int(f[p + "_keeps_up"]) for p in ("feedgnuplot", "ttyplot", "pyqtgraph")}
+best = max(peers, key=peers.get)
+def rate(v):
+    return f"{v / 1e6:.1f} M/s" if v >= 1e6 else f"{v / 1e3:.0f} k/s"
+print("| kymoplot | Measured | Goal |")
+print("|---|---|---|")
+print(f"| End to end: `--exit-at-end --record` reading {int(f['kymoplot_values_sent']) // 1000000} M values of 16 labelled channels from stdin | "
+      f"{rate(ours)} ({f['kymoplot_mb_per_second']} MB/s, {float(f['kymoplot_seconds']):.2f} s) | ≥ 10 M/s |")
+print(f"| Values lost (the record against the stream, value by value) | {f['kymoplot_values_lost']} of {f['kymoplot_values_sent']} | 0 |")
+print(f"| Line grammar on one core: parsed / parsed, recorded and fed | {mb('kymoplot/parse'):.0f} / {mb('kymoplot/parse+record+feed'):.0f} MB/s | |")
+print(f"| Highest rate kept up with (paced stdin, 5 s a step): kymoplot | ≥ {rate(int(f['kymoplot_paced_keeps_up']))} (the pacer's own limit) | |")
+for p in peers:
+    print(f"| ... {p} | {rate(peers[p])} | |")
+print(f"| kymoplot end to end against the fastest peer ({best}) | {ours / peers[best]:.1f}× | ≥ 10× |")
+PY

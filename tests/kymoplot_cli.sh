@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# kymoplot's command line without a display: --help and the man page name the
+# same options (and man reads the page without a complaint), --version, and a
+# wrong option, source or record file named on stderr with exit status 2
+# before any window opens. Usage: kymoplot_cli.sh KYMOPLOT MANPAGE
+set -uo pipefail
+program=$1 manpage=$2
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+help=$("$program" --help) || fail "--help failed"
+# The man page writes "-" as "\-"; read it as man shows it.
+complaints=$(MANWIDTH=200 man -l "$manpage" 2>&1 >/dev/null)
+[ -z "$complaints" ] || fail "man complains: $complaints"
+page=$(MANWIDTH=200 man -l "$manpage" 2>/dev/null)
+for option in $(grep -o -- '--[a-z-]*' <<<"$help" | sort -u); do
+    grep -q -- "$option" <<<"$page" || fail "$option is in --help but not in the man page"
+done
+
+version=$("$program" --version)
+[[ "$version" =~ ^kymoplot\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version says '$version'"
+
+# Each wrong command line: status 2, and stderr names what is wrong.
+while IFS='|' read -r args message; do
+    read -ra argv <<<"$args"
+    error=$("$program" "${argv[@]}" 2>&1 >/dev/null </dev/null)
+    status=$?
+    [ "$status" = 2 ] || fail "'$args' ended with status $status, not 2"
+    grep -qF -- "$message" <<<"$error" || fail "'$args' said '$error', not '$message'"
+done <<'EOF_CASES'
+--colour|kymoplot: unknown option '--colour'
+--span 0|kymoplot: --span takes a whole number from 1 to 1000000, not '0'
+ftp://host/file|kymoplot: source 'ftp://host/file': unknown kind of source
+tcp://host|kymoplot: source 'tcp://host': no port
+--record /nonexistent/dir/r.csv|kymoplot: cannot record to /nonexistent/dir/r.csv: No such file or directory
+EOF_CASES
+[ "$failed" = 0 ] && echo "PASS"
