@@ -341,10 +341,22 @@ private slots:
         QVERIFY(AnyPixelOf(screen(), clRed));
         QVERIFY(!legend->item(0)->font().strikeOut());
 
+        // The chart keeps the keyboard: the scroll-back keys reach it.
+        intake.Read("1 2\n3 4\n");
+        window.Chart()->TakeFeeds();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), window.Chart());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(window.Chart()->ScrollBack(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(window.Chart()->ScrollBack(), 0);
+
         // The status bar: the source's state and the totals.
+        window.Refresh();
         window.ShowSourceState(TSource::TState::Reconnecting, QStringLiteral("host:1: refused"));
         QCOMPARE(window.SourceText(), QStringLiteral("host:1: refused"));
-        QVERIFY2(window.CountsText().contains(QStringLiteral("21 lines, 40 values | dropped 0, skipped 0, out of range 0")),
+        QVERIFY2(window.CountsText().contains(QStringLiteral("23 lines, 44 values | dropped 0, skipped 0, out of range 0")),
                  qPrintable(window.CountsText()));
         window.Watch(nullptr, {});
     }
