@@ -65,8 +65,10 @@ void TMqttSource::Stop()
     if (!client_)
         return;
     mosquitto_disconnect(client_);
+    // Not forced: a cancelled network thread could leave the intake's lock
+    // held. The intake has stopped waiting for the chart, so it ends soon.
     if (looping_)
-        mosquitto_loop_stop(client_, true);
+        mosquitto_loop_stop(client_, false);
     looping_ = false;
     mosquitto_destroy(client_);
     client_ = nullptr;

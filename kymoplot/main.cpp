@@ -48,9 +48,7 @@ void CloseOnSignals(QWidget &window)
     sigaction(SIGTERM, &action, nullptr);
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -99,4 +97,20 @@ int main(int argc, char **argv)
         return 1;
     }
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // What the window cannot be made with (a history the memory cannot
+    // hold) is said plainly, not as an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "kymoplot: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "kymoplot: an unexpected error\n");
+    }
+    return 1;
 }
