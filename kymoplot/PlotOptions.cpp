@@ -23,7 +23,7 @@ bool ParseInt(std::string_view text, long long lowest, long long highest, int &v
 }
 
 // "HOST:PORT" or "[IPV6]:PORT"; HOST may be empty when allowed.
-bool ParseHostPort(std::string_view text, bool hostRequired, bool portRequired, TSourceSpec &spec,
+bool ParseHostPort(std::string_view text, bool hostRequired, bool portRequired, TSourceAddress &address,
                    std::string &error)
 {
     std::string_view host = text, port;
@@ -57,21 +57,21 @@ bool ParseHostPort(std::string_view text, bool hostRequired, bool portRequired, 
         return false;
     }
     if (!port.empty() || portRequired) {
-        if (!ParseInt(port, 1, 65535, spec.Port)) {
+        if (!ParseInt(port, 1, 65535, address.Port)) {
             error = "the port must be a number from 1 to 65535";
             return false;
         }
     }
-    spec.Host = std::string(host);
+    address.Host = std::string(host);
     return true;
 }
 
 }  // namespace
 
-std::optional<TSourceSpec> ParseSource(std::string_view text, std::string &error)
+std::optional<TSourceAddress> ParseSource(std::string_view text, std::string &error)
 {
-    TSourceSpec spec;
-    spec.Text = std::string(text);
+    TSourceAddress address;
+    address.Text = std::string(text);
     const auto scheme = [&](std::string_view prefix) {
         if (text.substr(0, prefix.size()) != prefix)
             return false;
@@ -80,23 +80,23 @@ std::optional<TSourceSpec> ParseSource(std::string_view text, std::string &error
     };
     bool right = true;
     if (text == "-") {
-        spec.Kind = TSourceSpec::TKind::Stdin;
+        address.Kind = TSourceAddress::TKind::Stdin;
     } else if (scheme("tcp://")) {
-        spec.Kind = TSourceSpec::TKind::Tcp;
-        right = ParseHostPort(text, true, true, spec, error);
+        address.Kind = TSourceAddress::TKind::Tcp;
+        right = ParseHostPort(text, true, true, address, error);
     } else if (scheme("udp://")) {
-        spec.Kind = TSourceSpec::TKind::Udp;
-        right = ParseHostPort(text, false, true, spec, error);
+        address.Kind = TSourceAddress::TKind::Udp;
+        right = ParseHostPort(text, false, true, address, error);
     } else if (scheme("mqtt://")) {
-        spec.Kind = TSourceSpec::TKind::Mqtt;
+        address.Kind = TSourceAddress::TKind::Mqtt;
         const std::size_t slash = text.find('/');
         if (slash == std::string_view::npos || slash + 1 == text.size()) {
             error = "no topic (mqtt://HOST[:PORT]/TOPIC)";
             right = false;
         } else {
-            spec.Topic = std::string(text.substr(slash + 1));
-            spec.Port = 1883;
-            right = ParseHostPort(text.substr(0, slash), true, false, spec, error);
+            address.Topic = std::string(text.substr(slash + 1));
+            address.Port = 1883;
+            right = ParseHostPort(text.substr(0, slash), true, false, address, error);
         }
     } else if (text.find("://") != std::string_view::npos) {
         error = "unknown kind of source (tcp://, udp:// and mqtt:// are known)";
@@ -105,14 +105,14 @@ std::optional<TSourceSpec> ParseSource(std::string_view text, std::string &error
         error = "an empty path";
         right = false;
     } else {
-        spec.Kind = TSourceSpec::TKind::Path;
-        spec.Path = std::string(text);
+        address.Kind = TSourceAddress::TKind::Path;
+        address.Path = std::string(text);
     }
     if (!right) {
-        error = "source '" + spec.Text + "': " + error;
+        error = "source '" + address.Text + "': " + error;
         return std::nullopt;
     }
-    return spec;
+    return address;
 }
 
 TOptionsResult ParseOptions(std::span<const std::string_view> args)
@@ -128,8 +128,8 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
                 error = "more than one source: '" + options.Source.Text + "' and '" + std::string(arg) + "'";
                 break;
             }
-            if (const auto spec = ParseSource(arg, error))
-                options.Source = *spec;
+            if (const auto address = ParseSource(arg, error))
+                options.Source = *address;
             sourceGiven = true;
             continue;
         }

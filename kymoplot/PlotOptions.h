@@ -8,7 +8,7 @@
 namespace Kymoplot {
 
 // Where the numbers come from, as the command line names it.
-struct TSourceSpec {
+struct TSourceAddress {
     enum class TKind { Stdin, Path, Tcp, Udp, Mqtt };
     TKind Kind = TKind::Stdin;
     std::string Text = "-";  // as given
@@ -19,7 +19,7 @@ struct TSourceSpec {
 };
 
 struct TPlotOptions {
-    TSourceSpec Source;
+    TSourceAddress Source;
     std::optional<int> Min, Max;  // both or neither: a fixed range, clipped; otherwise the range fits
     int Span = 500;               // samples across the width
     int History = 100000;         // samples kept per channel
@@ -38,7 +38,7 @@ struct TOptionsResult {
 };
 TOptionsResult ParseOptions(std::span<const std::string_view> args);
 // A source as the command line gives it, or why it is not one.
-std::optional<TSourceSpec> ParseSource(std::string_view text, std::string &error);
+std::optional<TSourceAddress> ParseSource(std::string_view text, std::string &error);
 
 // What --help prints (the man page says the same).
 std::string_view HelpText();

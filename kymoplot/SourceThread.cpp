@@ -45,24 +45,24 @@ TSourceThread::~TSourceThread()
 
 TSource *TSourceThread::Make(const TPlotOptions &options, TIntake &intake)
 {
-    const TSourceSpec &spec = options.Source;
+    const TSourceAddress &address = options.Source;
     const bool endAtEnd = options.ExitAtEnd;
-    const QString host = QString::fromStdString(spec.Host);
-    switch (spec.Kind) {
-    case TSourceSpec::TKind::Stdin:
+    const QString host = QString::fromStdString(address.Host);
+    switch (address.Kind) {
+    case TSourceAddress::TKind::Stdin:
         return new TStreamSource(intake, endAtEnd);
-    case TSourceSpec::TKind::Tcp:
-        return new TTcpSource(intake, endAtEnd, host, quint16(spec.Port));
-    case TSourceSpec::TKind::Udp:
-        return new TUdpSource(intake, endAtEnd, host, quint16(spec.Port));
-    case TSourceSpec::TKind::Mqtt:
-        return new TMqttSource(intake, endAtEnd, host, spec.Port, QString::fromStdString(spec.Topic));
-    case TSourceSpec::TKind::Path:
+    case TSourceAddress::TKind::Tcp:
+        return new TTcpSource(intake, endAtEnd, host, quint16(address.Port));
+    case TSourceAddress::TKind::Udp:
+        return new TUdpSource(intake, endAtEnd, host, quint16(address.Port));
+    case TSourceAddress::TKind::Mqtt:
+        return new TMqttSource(intake, endAtEnd, host, address.Port, QString::fromStdString(address.Topic));
+    case TSourceAddress::TKind::Path:
         break;
     }
-    const QString path = QString::fromStdString(spec.Path);
+    const QString path = QString::fromStdString(address.Path);
     struct stat info {};
-    if (::stat(spec.Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (::stat(address.Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         if (S_ISCHR(info.st_mode) && IsTerminal(path))
             return new TSerialSource(intake, endAtEnd, path, options.Baud);
         return new TStreamSource(intake, endAtEnd, path);  // a FIFO, a device, a socket

@@ -217,7 +217,7 @@ private slots:
                 file.write(QStringLiteral("a:%1 b:%2\n").arg(i).arg(-i).toLatin1());
         }
         TPlotOptions options;
-        options.Source.Kind = TSourceSpec::TKind::Path;
+        options.Source.Kind = TSourceAddress::TKind::Path;
         options.Source.Path = path.toStdString();
         options.ExitAtEnd = true;
         TPlotWindow window(options);
@@ -250,7 +250,7 @@ private slots:
         const QString fifo = dir.filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         TPlotOptions options;
-        options.Source.Kind = TSourceSpec::TKind::Path;
+        options.Source.Kind = TSourceAddress::TKind::Path;
         options.Source.Path = fifo.toStdString();
         const auto feed = std::make_shared<Kymoline::TKymolineFeed>(1024);
         TRecorder recorder;

@@ -6,7 +6,7 @@
 
 using Kymoplot::ParseOptions;
 using Kymoplot::TOptionsResult;
-using Kind = Kymoplot::TSourceSpec::TKind;
+using Kind = Kymoplot::TSourceAddress::TKind;
 
 Q_DECLARE_METATYPE(Kind)
 
@@ -49,11 +49,11 @@ private slots:
         QFETCH(QString, source);
         const TOptionsResult result = Parse({source});
         QCOMPARE(QString::fromStdString(result.Error), QString());
-        const auto &spec = result.Options.Source;
-        QTEST(spec.Kind, "kind");
-        QTEST(QString::fromStdString(spec.Host), "host");
-        QTEST(spec.Port, "port");
-        QTEST(QString::fromStdString(spec.Kind == Kind::Mqtt ? spec.Topic : spec.Path), "where");
+        const auto &address = result.Options.Source;
+        QTEST(address.Kind, "kind");
+        QTEST(QString::fromStdString(address.Host), "host");
+        QTEST(address.Port, "port");
+        QTEST(QString::fromStdString(address.Kind == Kind::Mqtt ? address.Topic : address.Path), "where");
     }
 
     void defaultsAndValues()
