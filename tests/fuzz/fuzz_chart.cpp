@@ -70,7 +70,7 @@ void Require(bool condition, const char *what)
 // Values compared bit for bit: NaN is a value here too.
 bool SameBits(const std::vector<double> &a, const std::vector<double> &b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 bool SameBits(double a, double b)
@@ -97,13 +97,39 @@ double RealValue(TBytes &bytes)
     return bytes.Take<double>();
 }
 
+// What a rejected call must leave as it was. A row's values change only by a
+// push (Pushed grows) or by the row being made again (a new RowId), so these
+// counts tell any change; the values themselves are compared too while the
+// history is small enough to copy at every step (a million-sample history of
+// 64 channels copied twice a step left single inputs running for minutes).
 struct TSnapshot {
-    TChannelHistory History;
+    static constexpr long long MostCopiedValues = 200000;
+
+    struct TRow {
+        std::uint64_t Id = 0;
+        long long Pushed = 0;
+        int Received = 0;
+        bool Visible = false;
+        std::vector<double> Values;  // empty when the history is too large to copy
+        bool operator==(const TRow &other) const
+        {
+            return Id == other.Id && Pushed == other.Pushed && Received == other.Received &&
+                   Visible == other.Visible && SameBits(Values, other.Values);
+        }
+    };
+    int Length = 0;
+    std::vector<TRow> Rows;
     QStringList Captions;
     QList<bool> Checks;
 
-    explicit TSnapshot(const TKymoline &chart) : History(chart.History())
+    explicit TSnapshot(const TKymoline &chart)
     {
+        const TChannelHistory &history = chart.History();
+        Length = history.Length();
+        const bool copy = (long long)history.Length() * history.ChannelCount() <= MostCopiedValues;
+        for (int i = 0; i < history.ChannelCount(); ++i)
+            Rows.push_back({history.RowId(i), history.Pushed(i), history.Received(i), history.Visible(i),
+                            copy ? history.Values(i) : std::vector<double>()});
         for (int i = 0; chart.ChannelItem(i); ++i) {
             Captions << chart.ChannelItem(i)->Caption();
             Checks << chart.ChannelItem(i)->isChecked();
@@ -111,13 +137,7 @@ struct TSnapshot {
     }
     bool operator==(const TSnapshot &other) const
     {
-        if (History.ChannelCount() != other.History.ChannelCount() || Captions != other.Captions ||
-            Checks != other.Checks)
-            return false;
-        for (int i = 0; i < History.ChannelCount(); ++i)
-            if (!SameBits(History.Values(i), other.History.Values(i)) || History.Visible(i) != other.History.Visible(i))
-                return false;
-        return true;
+        return Length == other.Length && Rows == other.Rows && Captions == other.Captions && Checks == other.Checks;
     }
 };
 
