@@ -1,6 +1,8 @@
 #include "GridAxis.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace Kymoplot {
 

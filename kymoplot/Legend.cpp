@@ -1,6 +1,6 @@
 #include "Legend.h"
 
-#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 
 namespace Kymoplot {

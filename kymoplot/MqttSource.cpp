@@ -19,9 +19,7 @@ TMqttSource::TMqttSource(TIntake &intake, bool endAtEnd, const QString &host, in
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mosquitto_lib_init(); });
-    retry_.setSingleShot(true);
-    retry_.setInterval(1000);
-    connect(&retry_, &QTimer::timeout, this, &TMqttSource::Connect);
+    RetryEverySecond(retry_, &TMqttSource::Connect);
 }
 
 TMqttSource::~TMqttSource()

@@ -7,14 +7,8 @@ namespace Kymoplot {
 TSerialSource::TSerialSource(TIntake &intake, bool endAtEnd, const QString &path, int baud)
     : TSource(intake, endAtEnd), path_(path), baud_(baud), port_(this), retry_(this)
 {
-    retry_.setSingleShot(true);
-    retry_.setInterval(1000);
-    connect(&retry_, &QTimer::timeout, this, &TSerialSource::Open);
-    connect(&port_, &QSerialPort::readyRead, this, [this] {
-        const QByteArray bytes = port_.readAll();
-        intake_.Read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        intake_.Idle();
-    });
+    RetryEverySecond(retry_, &TSerialSource::Open);
+    connect(&port_, &QSerialPort::readyRead, this, [this] { ReadAll(port_); });
     connect(&port_, &QSerialPort::errorOccurred, this, &TSerialSource::Failed);
 }
 

@@ -5,6 +5,13 @@
 
 namespace Kymoplot {
 
+void TSource::ReadAll(QIODevice &device)
+{
+    const QByteArray bytes = device.readAll();
+    intake_.Read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    intake_.Idle();
+}
+
 void TSource::Report(TState state, const QString &text)
 {
     if (status_)

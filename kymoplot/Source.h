@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIODevice>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 
 namespace Kymoplot {
@@ -32,6 +34,15 @@ public:
     void SetStatus(TSourceStatus *status) { status_ = status; }
 
 protected:
+    // Makes retry a one-second single shot that calls again.
+    template <class Source> void RetryEverySecond(QTimer &retry, void (Source::*again)())
+    {
+        retry.setSingleShot(true);
+        retry.setInterval(1000);
+        connect(&retry, &QTimer::timeout, static_cast<Source *>(this), again);
+    }
+    // Hands all that device holds now to the intake.
+    void ReadAll(QIODevice &device);
     void Report(TState state, const QString &text);
     // Parses what is left and writes out the record, then says the stream
     // has ended.

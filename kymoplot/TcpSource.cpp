@@ -7,18 +7,12 @@ namespace Kymoplot {
 TTcpSource::TTcpSource(TIntake &intake, bool endAtEnd, const QString &host, quint16 port)
     : TSource(intake, endAtEnd), host_(host), port_(port), socket_(this), retry_(this)
 {
-    retry_.setSingleShot(true);
-    retry_.setInterval(1000);
-    connect(&retry_, &QTimer::timeout, this, &TTcpSource::Connect);
+    RetryEverySecond(retry_, &TTcpSource::Connect);
     connect(&socket_, &QTcpSocket::connected, this, [this] {
         intake_.Connected();
         Report(TState::Connected, QStringLiteral("connected to %1:%2").arg(host_).arg(port_));
     });
-    connect(&socket_, &QTcpSocket::readyRead, this, [this] {
-        const QByteArray bytes = socket_.readAll();
-        intake_.Read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        intake_.Idle();
-    });
+    connect(&socket_, &QTcpSocket::readyRead, this, [this] { ReadAll(socket_); });
     connect(&socket_, &QTcpSocket::errorOccurred, this, &TTcpSource::Lost);
 }
 
@@ -46,16 +40,12 @@ void TTcpSource::Lost()
     if (stopping_ || retry_.isActive())
         return;
     const QString reason = socket_.errorString();
-    if (socket_.bytesAvailable() > 0) {
-        const QByteArray bytes = socket_.readAll();
-        intake_.Read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    }
+    ReadAll(socket_);  // what came before the loss
     if (endAtEnd_ && socket_.error() == QAbstractSocket::RemoteHostClosedError) {
         socket_.abort();
         Finish();
         return;
     }
-    intake_.Idle();
     Report(TState::Reconnecting,
            QStringLiteral("%1:%2: %3; trying again every second").arg(host_).arg(port_).arg(reason));
     retry_.start();

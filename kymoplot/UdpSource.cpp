@@ -11,9 +11,7 @@ namespace Kymoplot {
 TUdpSource::TUdpSource(TIntake &intake, bool endAtEnd, const QString &host, quint16 port)
     : TSource(intake, endAtEnd), host_(host), port_(port), socket_(this), retry_(this)
 {
-    retry_.setSingleShot(true);
-    retry_.setInterval(1000);
-    connect(&retry_, &QTimer::timeout, this, &TUdpSource::Bind);
+    RetryEverySecond(retry_, &TUdpSource::Bind);
     connect(&socket_, &QUdpSocket::readyRead, this, &TUdpSource::ReadDatagrams);
 }
 

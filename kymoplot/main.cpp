@@ -74,7 +74,6 @@ int Run(int argc, char **argv)
 
     TApplication app(argc, argv);
     app.setTitle(QStringLiteral("kymoplot"));
-    qRegisterMetaType<TSource::TState>();
     TPlotWindow window(options);
     // A ring of 2 M values holds a few frames at the highest rates; a
     // reader that finds it full waits rather than drop anything.
