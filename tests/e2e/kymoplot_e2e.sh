@@ -11,15 +11,13 @@
 # and in order (and a partial first line is dropped), and on a screenshot
 # that both channels' traces are there in their colours.
 # The program ends in each of the ways that must leave the record complete:
-# the end of input with --exit-at-end (fifo), Ctrl+Q (tcp), SIGINT (udp) and
-# SIGTERM (the others). (A window manager's close request was, under load,
-# now and then never seen by the program, and later ones neither: that is an
-# open fault, and the close is left out here until it is found.)
-# Usage: kymoplot_e2e.sh MODE KYMOPLOT SCREENPROBE OUTPUT_DIR
+# the end of input with --exit-at-end (fifo), Ctrl+Q (tcp), its window closed
+# (serial), SIGINT (udp) and SIGTERM (the others).
+# Usage: kymoplot_e2e.sh MODE KYMOPLOT SCREENPROBE OUTPUT_DIR XCLOSE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xsession.sh"
-mode=$1 program=$2 probe=$3 out=$4
+mode=$1 program=$2 probe=$3 out=$4 xclose=$5
 mkdir -p "$out"
 work=$(mktemp -d)
 record="$out/kymoplot_$mode.csv"
@@ -165,6 +163,9 @@ elif [ "$mode" = tcp ]; then
     x_click $((WIDTH / 2)) $((HEIGHT / 2))   # the chart, for the keyboard
     xdotool key ctrl+q
     wait "$APP_PID" || fail "kymoplot ended with status $? after Ctrl+Q"
+elif [ "$mode" = serial ]; then
+    "$xclose" "$WINDOW"
+    wait "$APP_PID" || fail "kymoplot ended with status $? after its window closed"
 elif [ "$mode" = udp ]; then
     kill -INT "$APP_PID"
     wait "$APP_PID" || fail "kymoplot ended with status $? after SIGINT"

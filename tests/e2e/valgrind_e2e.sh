@@ -19,14 +19,11 @@ X_LAUNCH_TRIES=600 x_launch "$title" valgrind --tool=memcheck --leak-check=full 
 [ -z "$click_x" ] || x_click "$click_x" "$click_y"
 sleep 8   # some ticks, at valgrind's pace
 # Under valgrind on a busy machine the leak check at exit can take a minute or
-# more. A program still starting up may miss the first close; it is asked again
-# while its window stays open.
+# more.
 running() { [ -d "/proc/$APP_PID" ] && ! grep -q '^State:.*Z' "/proc/$APP_PID/status" 2>/dev/null; }
+"$xclose" "$WINDOW"
 for tick in $(seq 0 479); do
     running || break
-    if [ $((tick % 20)) -eq 0 ] && xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; then
-        "$xclose" "$WINDOW"
-    fi
     sleep 0.5
 done
 if running; then

@@ -1,5 +1,8 @@
 // xclose WINDOW: asks a window to close, as a window manager's close button
 // does (a WM_DELETE_WINDOW message), so the program closes it itself.
+// The message is sent as a checked request and its answer awaited: a client
+// that disconnects right after its last request may be closed down by a busy
+// X server before that request is read, and the message is then lost.
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -33,8 +36,13 @@ int main(int argc, char **argv)
     message.type = Atom(connection, "WM_PROTOCOLS");
     message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
+    const xcb_void_cookie_t sent = xcb_send_event_checked(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char *>(&message));
+    xcb_generic_error_t *error = xcb_request_check(connection, sent);
+    const bool failed = error != nullptr || xcb_connection_has_error(connection);
+    if (failed)
+        std::fprintf(stderr, "xclose: the close message was refused (X error %d)\n", error ? error->error_code : 0);
+    std::free(error);
     xcb_disconnect(connection);
-    return 0;
+    return failed ? 1 : 0;
 }
