@@ -2,6 +2,7 @@
 // both editions, on what reaches the screen and on the CSV.
 #include "ChannelPalette.h"
 #include "EditionWindow.h"
+#include "Numerics.h"
 #include "Pixels.h"
 
 #include <kymoline/RangeError.h>
@@ -71,6 +72,36 @@ class TestRealValues : public QObject {
     Q_OBJECT
 
 private slots:
+    // The chart tells a real value from a whole one per stored value, with an
+    // integer round trip instead of std::trunc; it must agree with trunc on
+    // every kind of double, and cast nothing out of an integer's range.
+    void fractionOrNaN_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("minus zero") << -0.0;
+        QTest::newRow("a half") << 0.5;
+        QTest::newRow("minus a half") << -0.5;
+        QTest::newRow("whole") << 123456789.0;
+        QTest::newRow("last fraction below 2^52") << 0x1p52 - 0.5;
+        QTest::newRow("last fraction above -2^52") << -0x1p52 + 0.5;
+        QTest::newRow("2^52") << 0x1p52;
+        QTest::newRow("2^53 + 2") << 0x1p53 + 2;
+        QTest::newRow("2^63, beyond a long long") << 0x1p63;
+        QTest::newRow("-2^64") << -0x1p64;
+        QTest::newRow("DBL_MAX") << DBL_MAX;
+        QTest::newRow("-DBL_MAX") << -DBL_MAX;
+        QTest::newRow("denormal") << DBL_TRUE_MIN;
+        QTest::newRow("infinity") << HUGE_VAL;
+        QTest::newRow("minus infinity") << -HUGE_VAL;
+        QTest::newRow("NaN") << NoValue;
+    }
+    void fractionOrNaN()
+    {
+        QFETCH(double, value);
+        QCOMPARE(IsFractionOrNaN(value), value != std::trunc(value));
+    }
+
     // A value comes back as it went in: the CSV and the accessible text
     // write the same shortest text, a whole number as an integer, and NaN is
     // an empty cell and "no value".

@@ -2,6 +2,7 @@
 
 #include "ChannelPalette.h"
 #include "ChartAccessible.h"
+#include "Numerics.h"
 #include "ScaleFit.h"
 #include "ValueText.h"
 
@@ -166,11 +167,12 @@ void TCustomKymoline::NewChannelsUpTo(int index)
 
 void TCustomKymoline::Store(int index, double value, const QString *caption)
 {
-    NewChannelsUpTo(index);
+    if (index >= int(channelItems_.size()))  // the channel or its item still to make
+        NewChannelsUpTo(index);
     if (caption)
         channelItems_[index]->setCaption(*caption);
     history_.Push(index, value);
-    if (value != std::trunc(value))  // a fraction, or NaN
+    if (IsFractionOrNaN(value))
         realValues_ = true;
     if ((value > max_ || value < min_) && rangePolicy_ != TRangePolicy::Fit)
         ++outOfRange_;

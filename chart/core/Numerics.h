@@ -20,4 +20,14 @@ template <class TFloat> int TruncToInt(TFloat value)
     return static_cast<int>(value);
 }
 
+// Whether value has a fraction, or is NaN. Every double from 2^52 up is a
+// whole number; below it a round trip through an integer is exact for whole
+// numbers, and cheaper than std::trunc, a library call on plain x86-64.
+inline bool IsFractionOrNaN(double value)
+{
+    if (std::fabs(value) < 0x1p52)
+        return value != static_cast<double>(static_cast<long long>(value));
+    return std::isnan(value);
+}
+
 }  // namespace Kymoline
