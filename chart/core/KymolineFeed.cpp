@@ -7,8 +7,8 @@ namespace Kymoline {
 
 TKymolineFeed::TKymolineFeed(std::size_t capacity)
     : mask_(std::bit_ceil(std::clamp<std::size_t>(capacity, 2, MaxCapacity)) - 1),
-      values_(new double[mask_ + 1]),
-      channels_(new std::uint8_t[mask_ + 1])
+      values_(new double[mask_ + 1]()),  // zeroed: the pages are the process's before the first push
+      channels_(new std::uint8_t[mask_ + 1]())
 {
 }
 
