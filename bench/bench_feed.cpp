@@ -201,6 +201,35 @@ void SpanFrame(benchmark::State &state)
 }
 BENCHMARK(SpanFrame)->Arg(100)->Arg(1000000)->Name("frame/span")->Unit(benchmark::kMicrosecond);
 
+// What the GUI thread spends per value it takes from a feed into the
+// histories (16 channels of a million), without drawing: the part of a frame
+// that grows with the rate.
+void Take(benchmark::State &state)
+{
+    auto window = ShownWindow(ChartWidth, ChartHeight);
+    TFrameCounter *chart = LiveChart(window.get(), 1000000, 1000000);
+    chart->hide();
+    constexpr int Rows = 1 << 16;
+    const auto feed = chart->OpenFeed(std::size_t(Rows) * Channels);
+    std::array<double, Channels> row{};
+    feed->PushRow(row);  // the channels are made before the clock starts
+    chart->TakeFeeds();
+    long long step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int r = 0; r < Rows; ++r, ++step) {
+            for (int c = 0; c < Channels; ++c)
+                row[std::size_t(c)] = FastSample(step, c);
+            feed->PushRow(row);
+        }
+        state.ResumeTiming();
+        chart->TakeFeeds();
+    }
+    state.counters["ns_per_value"] =
+        benchmark::Counter(double(state.iterations()) * Rows * Channels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Take)->Name("feed/take")->Unit(benchmark::kMicrosecond);
+
 // The rates tried, from 1,000 values a second up, each for a second.
 std::vector<double> Rates()
 {

@@ -60,7 +60,8 @@ bool Read(const QString &path)
         TMedian &median = medians[name];
         median.Micros = ToMicros(run.value("real_time").toDouble(), run.value("time_unit").toString());
         median.Bytes = run.value("bytes").toDouble();
-        for (const char *key : {"rate", "dropped", "frames", "gui_share", "max_rate", "bytes_per_value", "resident_mib"})
+        for (const char *key : {"rate", "dropped", "frames", "gui_share", "max_rate", "bytes_per_value", "resident_mib",
+                                 "ns_per_value"})
             if (run.contains(QLatin1String(key)))
                 median.Counters[QLatin1String(key)] = run.value(QLatin1String(key)).toDouble();
     }
@@ -192,6 +193,9 @@ int main(int argc, char **argv)
         Row(QStringLiteral("GUI thread at 1 M values/s (taking and drawing)"), -1,
             QStringLiteral("%1 % of a core").arg(100 * share, 0, 'f', 1), QStringLiteral("< 10 %"), share < 0.1);
     }
+    if (medians.contains(QStringLiteral("feed/take")))
+        Row(QStringLiteral("GUI thread, taking a value from a feed into 16 histories of 1,000,000"), -1,
+            QStringLiteral("%1 ns a value").arg(1e9 * counter("feed/take", "ns_per_value"), 0, 'f', 2));
     const double narrow = Us("frame/span/100"), wide = Us("frame/span/1000000");
     if (narrow > 0) {
         Row(QStringLiteral("Frame, 16 channels of 1,000,000 values, Span 100"), narrow, "1.0×");
