@@ -103,6 +103,7 @@ TIntake RunIntake(TFrameCounter *chart, int producers, double rate, double secon
             QTest::qWait(10);
         chart->repaint();
     }
+    FastSample(0, 0);  // the table is made before the clock starts, not in a producer's first push
     std::vector<std::shared_ptr<TKymolineFeed>> feeds;
     for (int p = 0; p < producers; ++p)
         feeds.push_back(chart->OpenFeed(capacity));
