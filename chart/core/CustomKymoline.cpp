@@ -490,7 +490,7 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
         long long quotient = behind / divisor, remainder = behind % divisor;
         for (long long bucket = firstBucket; bucket * size <= newest; ++bucket, place = place + 1 == places ? 0 : place + 1) {
             const long long from = std::max(bucket * size, oldest), to = std::min(bucket * size + size, newest + 1);
-            const TColumn column = cache.Get(history_, i, bucket, place, size, from, to, places);
+            const auto [column, rows] = cache.Get(history_, i, bucket, place, size, from, to, places, scale);
             const long long x = n <= 1 || to == newest + 1 ? columnOf(to - 1) : (w - 1) - quotient;
             Q_ASSERT(x == columnOf(to - 1));
             quotient -= fallQuotient;
@@ -499,17 +499,16 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
                 remainder += divisor;
                 --quotient;
             }
-            if (column.High < column.Low) {
+            if (!TColumnCache::Holds(column)) {
                 joined = false;  // no value in the column: a gap
                 continue;
             }
-            int top = scale.Row(column.High), bottom = scale.Row(column.Low);
-            const auto row = [&](double v, int otherwise) { return std::isnan(v) ? otherwise : scale.Row(v); };
+            int top = rows.Top, bottom = rows.Bottom;
             if (bucket * size <= oldest && !std::isnan(column.First) && columnOf(from) < x) {
                 // The oldest bucket also covers the column of its oldest sample (the left edge).
                 joined = true;
                 lastX = columnOf(from);
-                lastRow = row(column.First, top);
+                lastRow = rows.First;
                 runs.push_back({int(lastX), lastRow, lastRow});
             }
             if (joined && !std::isnan(column.First)) {
@@ -518,13 +517,13 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
                     bottom = std::max(bottom, lastRow);
                 } else {
                     canvas.MoveTo(int(lastX), lastRow);
-                    canvas.LineTo(int(x), row(column.First, top));
+                    canvas.LineTo(int(x), rows.First);
                 }
             }
             runs.push_back({int(x), top, bottom});
             joined = !std::isnan(column.Last);
             lastX = x;
-            lastRow = row(column.Last, bottom);
+            lastRow = rows.Last;
         }
         canvas.ColumnRuns(runs);
     }

@@ -3,7 +3,9 @@
 #include <kymoline/private/Numerics.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -65,6 +67,10 @@ public:
         return Compute(value);  // not a whole number, or off the scale
     }
 
+    // Each scale made has an identity of its own, so that rows worked out
+    // on it can be kept and known for its rows.
+    std::uint64_t Id() const { return id_; }
+
     bool Fits(int span, long double min, long double max, int first, bool clamp, bool extended) const
     {
         return span_ == span && min_ == min && max_ == max && first_ == first && clamp_ == clamp &&
@@ -93,6 +99,13 @@ private:
     double minD_ = 0, stepD_ = 0, lowestD_ = 0, highestD_ = 0;
     std::vector<int> table_;
     double tableMin_ = 0, tableSize_ = 0;  // whole values tableMin_ + i, i < tableSize_, are looked up
+    std::uint64_t id_ = NewId();
+
+    static std::uint64_t NewId()
+    {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
 };
 
 // The scale of the last picture, built again only when the height or the
