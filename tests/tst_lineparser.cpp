@@ -30,7 +30,10 @@ public:
             const std::string &name = Parser->Name(values[i].Channel);
             if (i > 0)
                 Text += ' ';
-            Text += name.empty() ? "#" + std::to_string(values[i].Channel) : name;
+            if (name.empty())
+                Text.append("#").append(std::to_string(values[i].Channel));
+            else
+                Text += name;
             char number[32];
             const auto written = std::to_chars(number, number + sizeof number, values[i].Value);
             Text += '=' + std::string(number, written.ptr);
@@ -114,7 +117,7 @@ private slots:
         row("64 channels by label", [] {
             std::string line;
             for (int i = 0; i < 70; ++i)
-                line += "c" + std::to_string(i) + ":" + std::to_string(i) + " ";
+                line.append("c").append(std::to_string(i)).append(":").append(std::to_string(i)).append(" ");
             return line + "\n";
         }(), "", 0, 0, 6);
     }
@@ -234,7 +237,7 @@ private slots:
             if (point < text.size())
                 text.insert(point, point == 0 ? "0." : ".");
             if (random() % 2)
-                text.insert(0, "-");
+                text = std::string("-").append(text);  // insert(0, ...) trips GCC 12's -Wrestrict
             if (!TLineParser::IsShortestText(text))
                 continue;
             ++taken;
