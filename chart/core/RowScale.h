@@ -67,8 +67,8 @@ public:
         return Compute(value);  // not a whole number, or off the scale
     }
 
-    // Each scale made has an identity of its own, so that rows worked out
-    // on it can be kept and known for its rows.
+    // Each scale made has an identity of its own: rows kept from an earlier
+    // picture are known to lie on this scale or not.
     std::uint64_t Id() const { return id_; }
 
     bool Fits(int span, long double min, long double max, int first, bool clamp, bool extended) const
