@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 
 using namespace Kymoline;
 
@@ -180,27 +181,60 @@ private slots:
         QCOMPARE(feed->Dropped(), 0u);
     }
 
-    // A wide Span's columns are kept from frame to frame: a chart that drew
-    // every value as it came shows what a chart given all of them at once
-    // shows, live, scrolled back, and once the oldest values have gone.
+    // A wide Span's columns and traces are kept from frame to frame: a chart
+    // that drew every value as it came, and every change after, shows what a
+    // chart given all of it at once shows: live, scrolled back, with a value
+    // arriving while scrolled back, on another scale, width, span and history
+    // length, once the oldest values have gone, and cleared and filled again.
     void spanPictureDoesNotDependOnFrames_data() { EditionRows(); }
     void spanPictureDoesNotDependOnFrames()
     {
-        TEditionWindow live(EditionOfRow(), 100), once(EditionOfRow(), 100);
-        for (TEditionWindow *w : {&live, &once}) {
-            w->Chart->setHistoryLength(1500);
-            w->Chart->setSpan(1200);
-            w->Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
+        using TStep = std::function<void(TCustomKymoline *)>;
+        const std::vector<std::pair<const char *, TStep>> steps = {
+            {"live",
+             [](TCustomKymoline *chart) {
+                 chart->setHistoryLength(1500);
+                 chart->setSpan(1200);
+                 chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
+                 for (int i = 0; i < 4000; ++i)
+                     chart->AddPoint(i % 3, i % 97 == 0 ? NoValue : 50 + 40 * std::sin(i * 0.01) + (i % 7), QString());
+             }},
+            {"scrolled back", [](TCustomKymoline *chart) { chart->setScrollBack(250); }},
+            {"a value while scrolled back", [](TCustomKymoline *chart) { chart->AddPoint(1, 75, QString()); }},
+            {"another scale",
+             [](TCustomKymoline *chart) {
+                 chart->setRangePolicy(TCustomKymoline::TRangePolicy::Clip);
+                 chart->setMax(80);
+             }},
+            {"narrower", [](TCustomKymoline *chart) { chart->setGeometry(0, 0, chart->width() - 37, chart->height()); }},
+            {"another span", [](TCustomKymoline *chart) { chart->setSpan(700); }},
+            {"a shorter history", [](TCustomKymoline *chart) { chart->setHistoryLength(1300); }},
+            {"resumed", [](TCustomKymoline *chart) { chart->setPaused(false); }},
+            {"the oldest gone",
+             [](TCustomKymoline *chart) {
+                 for (int i = 0; i < 900; ++i)
+                     chart->AddPoint(i % 2, 30 + (i % 11), QString());
+             }},
+            {"cleared and filled again unseen",  // as many values as before, on the same scale
+             [](TCustomKymoline *chart) {
+                 const int pushed = int(chart->History().Pushed(0));
+                 chart->hide();
+                 chart->Clear();
+                 for (int i = 0; i < pushed; ++i)
+                     chart->AddPoint(0, 60.5 + (i % 5), QString());
+                 chart->show();
+             }},
+        };
+        TEditionWindow live(EditionOfRow(), 100);
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            steps[k].second(live.Chart);
+            TEditionWindow once(EditionOfRow(), 100);
+            once.Chart->hide();
+            for (std::size_t j = 0; j <= k; ++j)
+                steps[j].second(once.Chart);
+            once.Chart->show();
+            QVERIFY2(live.Chart->Picture() == once.Chart->Picture(), steps[k].first);
         }
-        once.Chart->hide();
-        for (int i = 0; i < 4000; ++i)
-            for (TEditionWindow *w : {&live, &once})
-                w->Chart->AddPoint(i % 3, i % 97 == 0 ? std::nan("") : 50 + 40 * std::sin(i * 0.01) + (i % 7), QString());
-        once.Chart->show();
-        QCOMPARE(live.Chart->Picture(), once.Chart->Picture());
-        for (TEditionWindow *w : {&live, &once})
-            w->Chart->setScrollBack(250);
-        QCOMPARE(live.Chart->Picture(), once.Chart->Picture());
     }
 
     // A span wider than the history draws what the history holds, from the

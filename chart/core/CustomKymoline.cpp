@@ -451,16 +451,13 @@ long long FloorDiv(long long a, long long b)
 // bucket's newest sample, and each column is drawn from the greatest to the
 // least of its samples: a single spike among a million stays in sight. A
 // column next to the one before reaches to that one's last value; one
-// further away is joined by a line from it. NaN breaks the trace.
+// further away is joined by a line from it. NaN breaks the trace. A
+// channel's trace is worked out again only when what it shows has changed.
 void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) const
 {
     const long long w = width(), n = WindowSamples();
     if (w <= 0 || n <= 0)
         return;
-    const long long size = n <= w || w == 1 ? (w == 1 ? n : 1) : (n - 1 + (w - 2)) / (w - 1);  // ceil
-    const int places = int(std::min<long long>(n, 2 * w + 4));
-    std::vector<TCanvas::TColumnRun> runs;  // a channel's columns, drawn together
-    runs.reserve(std::size_t(std::min(n, w) + 2));
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
             continue;
@@ -468,64 +465,80 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
         if (i >= history_.ChannelCount() || !ChannelDrawn(i))
             continue;
         canvas.Pen = {color, 1};
-        if (columnCaches_.size() < std::size_t(history_.ChannelCount()))
+        if (spanTraces_.size() < std::size_t(history_.ChannelCount())) {
+            spanTraces_.resize(std::size_t(history_.ChannelCount()));
             columnCaches_.resize(std::size_t(history_.ChannelCount()));
-        TColumnCache &cache = columnCaches_[std::size_t(i)];
+        }
         const long long newest = history_.Pushed(i) - 1 - ChannelScroll(i);
         const long long held = DrawnSamples(i) - ChannelScroll(i);  // back from the newest
-        const long long oldest = std::max(newest - n + 1, newest - held + 1);
-        runs.clear();
-        bool joined = false;
-        long long lastX = 0;
-        int lastRow = 0;
-        const auto columnOf = [&](long long sample) { return n > 1 ? (w - 1) - (newest - sample) * (w - 1) / (n - 1) : w - 1; };
-        const long long firstBucket = FloorDiv(oldest, size);
-        int place = int(((firstBucket % places) + places) % places);
-        // (newest - the bucket's newest sample) (w - 1) / (n - 1), stepped
-        // from bucket to bucket as a quotient and a remainder: no division
-        // per column.
-        const long long divisor = std::max(1LL, n - 1), fall = size * (w - 1);
-        const long long fallQuotient = fall / divisor, fallRemainder = fall % divisor;
-        const long long behind = (newest - (firstBucket * size + size - 1)) * (w - 1);
-        long long quotient = behind / divisor, remainder = behind % divisor;
-        for (long long bucket = firstBucket; bucket * size <= newest; ++bucket, place = place + 1 == places ? 0 : place + 1) {
-            const long long from = std::max(bucket * size, oldest), to = std::min(bucket * size + size, newest + 1);
-            const auto [column, rows] = cache.Get(history_, i, bucket, place, size, from, to, places, scale);
-            const long long x = n <= 1 || to == newest + 1 ? columnOf(to - 1) : (w - 1) - quotient;
-            Q_ASSERT(x == columnOf(to - 1));
-            quotient -= fallQuotient;
-            remainder -= fallRemainder;
-            if (remainder < 0) {
-                remainder += divisor;
-                --quotient;
-            }
-            if (!TColumnCache::Holds(column)) {
-                joined = false;  // no value in the column: a gap
-                continue;
-            }
-            int top = rows.Top, bottom = rows.Bottom;
-            if (bucket * size <= oldest && !std::isnan(column.First) && columnOf(from) < x) {
-                // The oldest bucket also covers the column of its oldest sample (the left edge).
-                joined = true;
-                lastX = columnOf(from);
-                lastRow = rows.First;
-                runs.push_back({int(lastX), lastRow, lastRow});
-            }
-            if (joined && !std::isnan(column.First)) {
-                if (x <= lastX + 1) {
-                    top = std::min(top, lastRow);
-                    bottom = std::max(bottom, lastRow);
-                } else {
-                    canvas.MoveTo(int(lastX), lastRow);
-                    canvas.LineTo(int(x), rows.First);
-                }
-            }
-            runs.push_back({int(x), top, bottom});
-            joined = !std::isnan(column.Last);
-            lastX = x;
-            lastRow = rows.Last;
+        const TSpanTrace::TKey key{history_.RowId(i), scale.Id(), w, n, newest,
+                                   std::max(newest - n + 1, newest - held + 1)};
+        TSpanTrace &trace = spanTraces_[std::size_t(i)];
+        if (trace.Key != key)
+            TraceSpanColumns(i, key, scale, trace);
+        trace.Draw(canvas);
+    }
+}
+
+// What DrawSpanTraces draws of channel i, worked out from the key's window
+// (its width, samples, newest and oldest sample) alone.
+void TCustomKymoline::TraceSpanColumns(int i, const TSpanTrace::TKey &key, const TRowScale &scale,
+                                       TSpanTrace &trace) const
+{
+    const long long w = key.Width, n = key.Samples, newest = key.Newest, oldest = key.Oldest;
+    const long long size = n <= w || w == 1 ? (w == 1 ? n : 1) : (n - 1 + (w - 2)) / (w - 1);  // ceil
+    const int places = int(std::min<long long>(n, 2 * w + 4));
+    TColumnCache &cache = columnCaches_[std::size_t(i)];
+    trace.Clear(key);
+    trace.Runs.reserve(std::size_t(std::min(n, w) + 2));
+    bool joined = false;
+    long long lastX = 0;
+    int lastRow = 0;
+    const auto columnOf = [&](long long sample) { return n > 1 ? (w - 1) - (newest - sample) * (w - 1) / (n - 1) : w - 1; };
+    const long long firstBucket = FloorDiv(oldest, size);
+    int place = int(((firstBucket % places) + places) % places);
+    // (newest - the bucket's newest sample) (w - 1) / (n - 1), stepped
+    // from bucket to bucket as a quotient and a remainder: no division
+    // per column.
+    const long long divisor = std::max(1LL, n - 1), fall = size * (w - 1);
+    const long long fallQuotient = fall / divisor, fallRemainder = fall % divisor;
+    const long long behind = (newest - (firstBucket * size + size - 1)) * (w - 1);
+    long long quotient = behind / divisor, remainder = behind % divisor;
+    for (long long bucket = firstBucket; bucket * size <= newest; ++bucket, place = place + 1 == places ? 0 : place + 1) {
+        const long long from = std::max(bucket * size, oldest), to = std::min(bucket * size + size, newest + 1);
+        const auto [column, rows] = cache.Get(history_, i, bucket, place, size, from, to, places, scale);
+        const long long x = n <= 1 || to == newest + 1 ? columnOf(to - 1) : (w - 1) - quotient;
+        Q_ASSERT(x == columnOf(to - 1));
+        quotient -= fallQuotient;
+        remainder -= fallRemainder;
+        if (remainder < 0) {
+            remainder += divisor;
+            --quotient;
         }
-        canvas.ColumnRuns(runs);
+        if (!TColumnCache::Holds(column)) {
+            joined = false;  // no value in the column: a gap
+            continue;
+        }
+        int top = rows.Top, bottom = rows.Bottom;
+        if (bucket * size <= oldest && !std::isnan(column.First) && columnOf(from) < x) {
+            // The oldest bucket also covers the column of its oldest sample (the left edge).
+            joined = true;
+            lastX = columnOf(from);
+            lastRow = rows.First;
+            trace.Runs.push_back({int(lastX), lastRow, lastRow});
+        }
+        if (joined && !std::isnan(column.First)) {
+            if (x <= lastX + 1) {
+                top = std::min(top, lastRow);
+                bottom = std::max(bottom, lastRow);
+            } else {
+                trace.Lines.push_back({int(lastX), lastRow, int(x), rows.First});
+            }
+        }
+        trace.Runs.push_back({int(x), top, bottom});
+        joined = !std::isnan(column.Last);
+        lastX = x;
+        lastRow = rows.Last;
     }
 }
 
