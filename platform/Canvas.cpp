@@ -179,6 +179,29 @@ void TCanvas::LineTo(int x, int y)
         [this, rgb](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) { FillRun(rx, ry, w, h, rgb); });
 }
 
+void TCanvas::Polyline(std::span<const QPoint> points)
+{
+    if (points.empty())
+        return;
+    penPos_ = points.front();
+    TouchImage();
+    if (!bits_ || Pen.Width > 1 || lineWidth_ > 1 || scale_ != 1) {
+        for (const QPoint &point : points.subspan(1))
+            LineTo(point.x(), point.y());
+        return;
+    }
+    // One device pixel per logical one: straight into the pixels.
+    const QRgb rgb = ColorToRgb(Pen.Color);
+    std::uint32_t *const origin = bits_ + originY_ * pixelsPerLine_ + originX_;
+    const auto run = [this, rgb](std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h) {
+        FillRun(rx, ry, w, h, rgb);
+    };
+    for (std::size_t k = 1; k < points.size(); ++k)
+        LineRaster::DrawPixels(points[k - 1].x(), points[k - 1].y(), points[k].x(), points[k].y(), clip_, origin,
+                               pixelsPerLine_, rgb, run);
+    penPos_ = points.back();
+}
+
 void TCanvas::WideLineTo(int x, int y)
 {
     const QPoint from = std::exchange(penPos_, QPoint(x, y));

@@ -74,6 +74,9 @@ public:
     // Line from the pen position to (x, y), without its end pixel; (x, y)
     // becomes the pen position.
     void LineTo(int x, int y);
+    // MoveTo the first point, then LineTo each of the others: a trace's
+    // segments for the price of one call.
+    void Polyline(std::span<const QPoint> points);
     void FillRect(const QRect &rect);
     // Vertical lines in the pen (of width 1): in column X from row Top to row
     // Bottom, both included; what MoveTo (X, Top) and LineTo (X, Bottom + 1)

@@ -1,6 +1,7 @@
 // A bitmap's canvas draws into the bitmap's current picture, and never into a
 // copy of the picture handed out before; a ruled fill draws the pixels of a
-// fill and its lines on every kind of surface.
+// fill and its lines, and a polyline those of its lines, on every kind of
+// surface.
 #include <kymoline/private/Bitmap.h>
 
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ QImage Drawn(TSurface surface, const std::function<void(TCanvas &)> &draw)
 
 Q_DECLARE_METATYPE(TSurface)
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<QPoint>)
 
 class TestCanvas : public QObject {
     Q_OBJECT
@@ -143,6 +145,53 @@ private slots:
         });
         QCOMPARE(ruled, expected);
         QCOMPARE(penAfter, QPoint(3, 4));
+    }
+
+    // A polyline draws what MoveTo its first point and LineTo each other one
+    // draw, and leaves the pen on its last point.
+    void polylineIsItsLines_data()
+    {
+        QTest::addColumn<TSurface>("surface");
+        QTest::addColumn<std::vector<QPoint>>("points");
+        QTest::addColumn<int>("penWidth");
+        const struct {
+            const char *name;
+            TSurface surface;
+        } surfaces[] = {{"bitmap", TSurface::Bitmap},
+                        {"raster painter", TSurface::RasterPainter},
+                        {"clipped painter", TSurface::ClippedPainter}};
+        for (const auto &on : surfaces) {
+            const auto row = [&on](const char *what) -> QTestData & {
+                return QTest::addRow("%s, %s", on.name, what) << on.surface;
+            };
+            row("steep and shallow") << std::vector<QPoint>{{29, 2}, {25, 18}, {20, 1}, {2, 9}, {0, 10}} << 1;
+            row("past every edge") << std::vector<QPoint>{{40, -5}, {12, 30}, {-8, 4}, {31, 19}} << 1;
+            row("level, upright and still") << std::vector<QPoint>{{3, 3}, {20, 3}, {20, 15}, {20, 15}, {4, 15}} << 1;
+            row("one point") << std::vector<QPoint>{{7, 7}} << 1;
+            row("a wide pen") << std::vector<QPoint>{{2, 2}, {27, 17}, {5, 15}} << 3;
+        }
+    }
+    void polylineIsItsLines()
+    {
+        QFETCH(TSurface, surface);
+        QFETCH(std::vector<QPoint>, points);
+        QFETCH(int, penWidth);
+        QPoint penAfter;
+        const QImage expected = Drawn(surface, [&](TCanvas &canvas) {
+            canvas.Pen = {clYellow, penWidth};
+            canvas.MoveTo(points.front().x(), points.front().y());
+            for (const QPoint &point : points)
+                canvas.LineTo(point.x(), point.y());
+        });
+        const QImage drawn = Drawn(surface, [&](TCanvas &canvas) {
+            canvas.Pen = {clYellow, penWidth};
+            canvas.MoveTo(1, 1);
+            canvas.Polyline(points);
+            penAfter = canvas.PenPos();
+        });
+        QCOMPARE(drawn, expected);
+        QCOMPARE(penAfter, points.back());
+        QVERIFY(drawn != Drawn(surface, [](TCanvas &) {}) || points.size() == 1);
     }
 };
 

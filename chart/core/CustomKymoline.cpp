@@ -414,23 +414,25 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
             const double v = shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k);
             rows[std::size_t(k)] = std::isnan(v) ? Gap : scale.Row(v);
         }
-        bool joined = false;  // the pen stands at the previous value
-        for (int k = 0; k < count; ++k) {
-            const int x = columns[std::size_t(k)], y = rows[std::size_t(k)];
-            if (y == Gap) {
-                joined = false;
+        // Each run of values between gaps is one polyline.
+        std::array<QPoint, 256> points;
+        for (int k = 0; k < count;) {
+            if (rows[std::size_t(k)] == Gap) {
+                ++k;
                 continue;
             }
-            if (joined) {
-                canvas.LineTo(x, y);
-                continue;
+            int end = k;
+            for (; end < count && rows[std::size_t(end)] != Gap; ++end)
+                points[std::size_t(end)] = QPoint(columns[std::size_t(end)], rows[std::size_t(end)]);
+            if (end - k == 1) {  // alone: a dot
+                const QPoint dot = points[std::size_t(k)];
+                canvas.MoveTo(dot.x(), dot.y());
+                canvas.LineTo(dot.x() + 1, dot.y());
+                canvas.MoveTo(dot.x(), dot.y());
+            } else {
+                canvas.Polyline(std::span(points).subspan(std::size_t(k), std::size_t(end - k)));
             }
-            canvas.MoveTo(x, y);
-            if (k + 1 >= count || rows[std::size_t(k) + 1] == Gap) {  // alone
-                canvas.LineTo(x + 1, y);
-                canvas.MoveTo(x, y);
-            }
-            joined = true;
+            k = end;
         }
     }
 }
