@@ -181,20 +181,30 @@ private slots:
         QCOMPARE(feed->Dropped(), 0u);
     }
 
-    // A wide Span's columns and traces are kept from frame to frame: a chart
-    // that drew every value as it came, and every change after, shows what a
-    // chart given all of it at once shows: live, scrolled back, with a value
-    // arriving while scrolled back, on another scale, width, span and history
-    // length, once the oldest values have gone, and cleared and filled again.
-    void spanPictureDoesNotDependOnFrames_data() { EditionRows(); }
-    void spanPictureDoesNotDependOnFrames()
+    // The traces are kept from frame to frame (a wide Span's columns and
+    // runs, a tick grid's rows): a chart that drew every value as it came,
+    // and every change after, shows what a chart given all of it at once
+    // shows: live, scrolled back, with a value arriving while scrolled back,
+    // on another scale, width, window and history length, once the oldest
+    // values have gone, and cleared and filled again.
+    void tracePictureDoesNotDependOnFrames_data()
     {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<bool>("wide");
+        for (int i = 0; i < int(std::size(Editions)); ++i) {
+            QTest::addRow("%s, wide span", Editions[i].Name) << i << true;
+            QTest::addRow("%s, tick grid", Editions[i].Name) << i << false;
+        }
+    }
+    void tracePictureDoesNotDependOnFrames()
+    {
+        QFETCH(bool, wide);
         using TStep = std::function<void(TCustomKymoline *)>;
         const std::vector<std::pair<const char *, TStep>> steps = {
             {"live",
-             [](TCustomKymoline *chart) {
+             [wide](TCustomKymoline *chart) {
                  chart->setHistoryLength(1500);
-                 chart->setSpan(1200);
+                 chart->setSpan(wide ? 1200 : 0);
                  chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
                  for (int i = 0; i < 4000; ++i)
                      chart->AddPoint(i % 3, i % 97 == 0 ? NoValue : 50 + 40 * std::sin(i * 0.01) + (i % 7), QString());
@@ -207,7 +217,13 @@ private slots:
                  chart->setMax(80);
              }},
             {"narrower", [](TCustomKymoline *chart) { chart->setGeometry(0, 0, chart->width() - 37, chart->height()); }},
-            {"another span", [](TCustomKymoline *chart) { chart->setSpan(700); }},
+            {"another window",
+             [wide](TCustomKymoline *chart) {
+                 if (wide)
+                     chart->setSpan(700);
+                 else
+                     chart->setHTickCount(60);
+             }},
             {"a shorter history", [](TCustomKymoline *chart) { chart->setHistoryLength(1300); }},
             {"resumed", [](TCustomKymoline *chart) { chart->setPaused(false); }},
             {"the oldest gone",

@@ -396,8 +396,8 @@ TColor TCustomKymoline::ChannelColor(int index) const
 // own; NaN breaks the trace, and a value alone between gaps is a dot.
 void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const
 {
-    constexpr int Gap = INT_MIN;  // no value: no row
-    std::array<int, 256> rows;
+    constexpr int Gap = TTickRows::Gap;  // no value: no row
+    TTickRows frozen;
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
             continue;
@@ -408,12 +408,21 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
         // The value k back from the window's newest: frozen, as the pause found it.
         const int scroll = ChannelScroll(i);
         const std::vector<double> *shown = pause_.Frozen ? &pause_.Shown[std::size_t(i)] : nullptr;
-        const int count = std::min({int(columns.size()), int(rows.size()),
+        const int count = std::min({int(columns.size()), int(frozen.Rows.size()),
                                     shown ? int(shown->size()) : DrawnSamples(i) - scroll});
-        for (int k = 0; k < count; ++k) {
-            const double v = shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k);
-            rows[std::size_t(k)] = std::isnan(v) ? Gap : scale.Row(v);
+        if (tickRows_.size() < std::size_t(history_.ChannelCount()))
+            tickRows_.resize(std::size_t(history_.ChannelCount()));
+        const long long newest = history_.Pushed(i) - 1 - scroll;
+        const TTraceKey key{history_.RowId(i), scale.Id(), 0, count, newest, newest - count + 1};
+        TTickRows &kept = shown ? frozen : tickRows_[std::size_t(i)];
+        if (shown || kept.Key != key) {
+            for (int k = 0; k < count; ++k) {
+                const double v = shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k);
+                kept.Rows[std::size_t(k)] = std::isnan(v) ? Gap : scale.Row(v);
+            }
+            kept.Key = shown ? TTraceKey{} : key;
         }
+        const std::array<int, 256> &rows = kept.Rows;
         // Each run of values between gaps is one polyline.
         std::array<QPoint, 256> points;
         for (int k = 0; k < count;) {
@@ -473,7 +482,7 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
         }
         const long long newest = history_.Pushed(i) - 1 - ChannelScroll(i);
         const long long held = DrawnSamples(i) - ChannelScroll(i);  // back from the newest
-        const TSpanTrace::TKey key{history_.RowId(i), scale.Id(), w, n, newest,
+        const TTraceKey key{history_.RowId(i), scale.Id(), w, n, newest,
                                    std::max(newest - n + 1, newest - held + 1)};
         TSpanTrace &trace = spanTraces_[std::size_t(i)];
         if (trace.Key != key)
@@ -484,7 +493,7 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
 
 // What DrawSpanTraces draws of channel i, worked out from the key's window
 // (its width, samples, newest and oldest sample) alone.
-void TCustomKymoline::TraceSpanColumns(int i, const TSpanTrace::TKey &key, const TRowScale &scale,
+void TCustomKymoline::TraceSpanColumns(int i, const TTraceKey &key, const TRowScale &scale,
                                        TSpanTrace &trace) const
 {
     const long long w = key.Width, n = key.Samples, newest = key.Newest, oldest = key.Oldest;

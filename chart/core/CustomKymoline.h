@@ -8,7 +8,7 @@
 #include <kymoline/RangeError.h>
 #include <kymoline/private/ColumnCache.h>
 #include <kymoline/private/RowScale.h>
-#include <kymoline/private/SpanTrace.h>
+#include <kymoline/private/TraceCache.h>
 
 #include <QColor>
 #include <QPointer>
@@ -228,7 +228,7 @@ protected:
     // Draws every visible channel's trace across width pixels at Span
     // samples, a column at a time (see Span).
     void DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) const;
-    void TraceSpanColumns(int channel, const TSpanTrace::TKey &key, const TRowScale &scale, TSpanTrace &trace) const;
+    void TraceSpanColumns(int channel, const TTraceKey &key, const TRowScale &scale, TSpanTrace &trace) const;
     // While scrolled back: where the window lies in the history, as a bar
     // ScrollBarHeight pixels high along the bottom edge.
     static constexpr int ScrollBarHeight = 3;
@@ -311,6 +311,7 @@ private:
     mutable TRowScaleCache rowScales_;
     mutable std::vector<TColumnCache> columnCaches_;  // per channel, for a wide Span
     mutable std::vector<TSpanTrace> spanTraces_;      // per channel: its trace as last drawn at a wide Span
+    mutable std::vector<TTickRows> tickRows_;         // per channel: its rows as last drawn on the tick grid
     int scrollBack_ = 0;
     int span_ = 0;
     TRangePolicy rangePolicy_ = TRangePolicy::Raise;

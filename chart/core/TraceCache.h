@@ -2,10 +2,30 @@
 
 #include <kymoline/Canvas.h>
 
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 namespace Kymoline {
+
+// What a channel's trace was worked out from: its row (the history's
+// identity of it), the scale, and the window of samples on the width.
+struct TTraceKey {
+    std::uint64_t RowId = 0;  // 0: nothing worked out yet (rows count from 1)
+    std::uint64_t ScaleId = 0;
+    long long Width = 0, Samples = 0, Newest = 0, Oldest = 0;
+    bool operator==(const TTraceKey &) const = default;
+};
+
+// The rows of a channel's newest values on a tick grid (Gap for no value),
+// kept while its key stays: a busy chart repaints for every point, and all
+// channels but the one that got it show the same values as before.
+struct TTickRows {
+    static constexpr int Gap = INT_MIN;
+    TTraceKey Key;
+    std::array<int, 256> Rows;  // one per possible HTickCount
+};
 
 // A channel's trace at a wide Span as drawn: its column runs and the lines
 // joining columns further apart than one pixel, kept with what they were
@@ -13,21 +33,15 @@ namespace Kymoline {
 // busy chart, all but one or two) is drawn again from them, without going
 // through its hundreds of columns.
 struct TSpanTrace {
-    struct TKey {
-        std::uint64_t RowId = 0;    // 0: nothing worked out yet (rows count from 1)
-        std::uint64_t ScaleId = 0;
-        long long Width = 0, Samples = 0, Newest = 0, Oldest = 0;
-        bool operator==(const TKey &) const = default;
-    };
     struct TLine {
         int X0, Y0, X1, Y1;
     };
 
-    TKey Key;
+    TTraceKey Key;
     std::vector<TCanvas::TColumnRun> Runs;
     std::vector<TLine> Lines;
 
-    void Clear(const TKey &key)
+    void Clear(const TTraceKey &key)
     {
         Key = key;
         Runs.clear();
