@@ -398,6 +398,7 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
 {
     constexpr int Gap = TTickRows::Gap;  // no value: no row
     TTickRows frozen;
+    std::array<QPoint, 256> points;  // one per possible HTickCount
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
             continue;
@@ -408,23 +409,23 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
         // The value k back from the window's newest: frozen, as the pause found it.
         const int scroll = ChannelScroll(i);
         const std::vector<double> *shown = pause_.Frozen ? &pause_.Shown[std::size_t(i)] : nullptr;
-        const int count = std::min({int(columns.size()), int(frozen.Rows.size()),
-                                    shown ? int(shown->size()) : DrawnSamples(i) - scroll});
+        const int count = std::max(0, std::min({int(columns.size()), int(points.size()),
+                                                shown ? int(shown->size()) : DrawnSamples(i) - scroll}));
         if (tickRows_.size() < std::size_t(history_.ChannelCount()))
             tickRows_.resize(std::size_t(history_.ChannelCount()));
         const long long newest = history_.Pushed(i) - 1 - scroll;
         const TTraceKey key{history_.RowId(i), scale.Id(), 0, count, newest, newest - count + 1};
         TTickRows &kept = shown ? frozen : tickRows_[std::size_t(i)];
         if (shown || kept.Key != key) {
+            kept.Rows.resize(std::size_t(count));
             for (int k = 0; k < count; ++k) {
                 const double v = shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k);
                 kept.Rows[std::size_t(k)] = std::isnan(v) ? Gap : scale.Row(v);
             }
             kept.Key = shown ? TTraceKey{} : key;
         }
-        const std::array<int, 256> &rows = kept.Rows;
+        const std::vector<int> &rows = kept.Rows;
         // Each run of values between gaps is one polyline.
-        std::array<QPoint, 256> points;
         for (int k = 0; k < count;) {
             if (rows[std::size_t(k)] == Gap) {
                 ++k;

@@ -2,7 +2,6 @@
 
 #include <kymoline/Canvas.h>
 
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -24,7 +23,7 @@ struct TTraceKey {
 struct TTickRows {
     static constexpr int Gap = INT_MIN;
     TTraceKey Key;
-    std::array<int, 256> Rows;  // one per possible HTickCount
+    std::vector<int> Rows;  // one per sample of the window
 };
 
 // A channel's trace at a wide Span as drawn: its column runs and the lines
