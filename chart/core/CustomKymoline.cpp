@@ -393,7 +393,9 @@ TColor TCustomKymoline::ChannelColor(int index) const
 // The colour comes first: a program's colour handler may change anything
 // (the history length, the channels, the pause), so what a trace reads is
 // worked out after it. The rows are worked out first, in a loop of their
-// own; NaN breaks the trace, and a value alone between gaps is a dot.
+// own, and kept while the channel's window and the scale stay (a frozen
+// picture's are not); NaN breaks the trace, and a value alone between gaps
+// is a dot.
 void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const
 {
     constexpr int Gap = TTickRows::Gap;  // no value: no row
