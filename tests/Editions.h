@@ -30,6 +30,18 @@ inline void EditionRows()
         QTest::newRow(Editions[i].Name) << i;
 }
 
+// Each edition twice, with a bool column: true in the row named
+// "<edition>, <yes>", false in "<edition>, <no>".
+inline void EditionRows(const char *column, const char *yes, const char *no)
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<bool>(column);
+    for (int i = 0; i < int(std::size(Editions)); ++i) {
+        QTest::addRow("%s, %s", Editions[i].Name, yes) << i << true;
+        QTest::addRow("%s, %s", Editions[i].Name, no) << i << false;
+    }
+}
+
 // The edition of the data row under test.
 inline const TEdition &EditionOfRow()
 {

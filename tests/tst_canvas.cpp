@@ -46,6 +46,24 @@ Q_DECLARE_METATYPE(TSurface)
 Q_DECLARE_METATYPE(std::vector<int>)
 Q_DECLARE_METATYPE(std::vector<QPoint>)
 
+namespace {
+
+// Data rows on every kind of surface: rows(row) adds each through row(what),
+// which names the row after the surface and fills the surface column.
+template <class Rows> void SurfaceRows(Rows rows)
+{
+    const struct {
+        const char *name;
+        TSurface surface;
+    } surfaces[] = {{"bitmap", TSurface::Bitmap},
+                    {"raster painter", TSurface::RasterPainter},
+                    {"clipped painter", TSurface::ClippedPainter}};
+    for (const auto &on : surfaces)
+        rows([&on](const char *what) -> QTestData & { return QTest::addRow("%s, %s", on.name, what) << on.surface; });
+}
+
+}  // namespace
+
 class TestCanvas : public QObject {
     Q_OBJECT
 
@@ -99,23 +117,14 @@ private slots:
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<std::vector<int>>("columns");
         const std::vector<int> ticks{0, 8, 16, 24, 29};
-        const struct {
-            const char *name;
-            TSurface surface;
-        } surfaces[] = {{"bitmap", TSurface::Bitmap},
-                        {"raster painter", TSurface::RasterPainter},
-                        {"clipped painter", TSurface::ClippedPainter}};
-        for (const auto &on : surfaces) {
-            const auto row = [&on](const char *what) -> QTestData & {
-                return QTest::addRow("%s, %s", on.name, what) << on.surface;
-            };
+        SurfaceRows([&](const auto &row) {
             row("whole surface") << QRect(0, 0, 30, 20) << ticks;
             row("no columns") << QRect(0, 0, 30, 20) << std::vector<int>{};
             row("columns outside the rect") << QRect(5, 3, 12, 9) << std::vector<int>{-4, 4, 5, 16, 17, 40};
             row("rect past every edge") << QRect(-7, -3, 50, 40) << std::vector<int>{-1, 0, 13, 13, 29, 30};
             row("one row") << QRect(2, 19, 20, 1) << ticks;
             row("empty rect") << QRect(2, 4, 0, 6) << ticks;
-        }
+        });
     }
     void ruledFillIsAFillWithItsLines()
     {
@@ -154,22 +163,13 @@ private slots:
         QTest::addColumn<TSurface>("surface");
         QTest::addColumn<std::vector<QPoint>>("points");
         QTest::addColumn<int>("penWidth");
-        const struct {
-            const char *name;
-            TSurface surface;
-        } surfaces[] = {{"bitmap", TSurface::Bitmap},
-                        {"raster painter", TSurface::RasterPainter},
-                        {"clipped painter", TSurface::ClippedPainter}};
-        for (const auto &on : surfaces) {
-            const auto row = [&on](const char *what) -> QTestData & {
-                return QTest::addRow("%s, %s", on.name, what) << on.surface;
-            };
+        SurfaceRows([&](const auto &row) {
             row("steep and shallow") << std::vector<QPoint>{{29, 2}, {25, 18}, {20, 1}, {2, 9}, {0, 10}} << 1;
             row("past every edge") << std::vector<QPoint>{{40, -5}, {12, 30}, {-8, 4}, {31, 19}} << 1;
             row("level, upright and still") << std::vector<QPoint>{{3, 3}, {20, 3}, {20, 15}, {20, 15}, {4, 15}} << 1;
             row("one point") << std::vector<QPoint>{{7, 7}} << 1;
             row("a wide pen") << std::vector<QPoint>{{2, 2}, {27, 17}, {5, 15}} << 3;
-        }
+        });
     }
     void polylineIsItsLines()
     {

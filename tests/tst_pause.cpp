@@ -62,15 +62,7 @@ private slots:
 
     // While paused, points are recorded and the picture stands still, fed in
     // rounds (every channel a point) or unevenly; un-pausing shows them all.
-    void pausedPictureStandsStill_data()
-    {
-        QTest::addColumn<int>("edition");
-        QTest::addColumn<bool>("rounds");
-        for (int i = 0; i < int(std::size(Editions)); ++i) {
-            QTest::addRow("%s, in rounds", Editions[i].Name) << i << true;
-            QTest::addRow("%s, unevenly", Editions[i].Name) << i << false;
-        }
-    }
+    void pausedPictureStandsStill_data() { EditionRows("rounds", "in rounds", "unevenly"); }
     void pausedPictureStandsStill()
     {
         QFETCH(bool, rounds);

@@ -187,15 +187,7 @@ private slots:
     // shows: live, scrolled back, with a value arriving while scrolled back,
     // on another scale, width, window and history length, once the oldest
     // values have gone, and cleared and filled again.
-    void tracePictureDoesNotDependOnFrames_data()
-    {
-        QTest::addColumn<int>("edition");
-        QTest::addColumn<bool>("wide");
-        for (int i = 0; i < int(std::size(Editions)); ++i) {
-            QTest::addRow("%s, wide span", Editions[i].Name) << i << true;
-            QTest::addRow("%s, tick grid", Editions[i].Name) << i << false;
-        }
-    }
+    void tracePictureDoesNotDependOnFrames_data() { EditionRows("wide", "wide span", "tick grid"); }
     void tracePictureDoesNotDependOnFrames()
     {
         QFETCH(bool, wide);
