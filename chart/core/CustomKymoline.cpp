@@ -392,15 +392,10 @@ TColor TCustomKymoline::ChannelColor(int index) const
 
 // The colour comes first: a program's colour handler may change anything
 // (the history length, the channels, the pause), so what a trace reads is
-// worked out after it. The rows are worked out first, in a loop of their
-// own, and kept while the channel's window and the scale stay (a frozen
-// picture's are not); NaN breaks the trace, and a value alone between gaps
-// is a dot.
+// worked out after it.
 void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const
 {
-    constexpr int Gap = TTickRows::Gap;  // no value: no row
-    TTickRows frozen;
-    std::array<QPoint, 256> points;  // one per possible HTickCount
+    TTickRows scratch;
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
             continue;
@@ -408,45 +403,40 @@ void TCustomKymoline::DrawChannelTraces(TCanvas &canvas, std::span<const int> co
         if (i >= history_.ChannelCount() || !ChannelDrawn(i))
             continue;
         canvas.Pen = {color, 1};
-        // The value k back from the window's newest: frozen, as the pause found it.
-        const int scroll = ChannelScroll(i);
-        const std::vector<double> *shown = pause_.Frozen ? &pause_.Shown[std::size_t(i)] : nullptr;
-        const int count = std::max(0, std::min({int(columns.size()), int(points.size()),
-                                                shown ? int(shown->size()) : DrawnSamples(i) - scroll}));
-        if (tickRows_.size() < std::size_t(history_.ChannelCount()))
-            tickRows_.resize(std::size_t(history_.ChannelCount()));
-        const long long newest = history_.Pushed(i) - 1 - scroll;
-        const TTraceKey key{history_.RowId(i), scale.Id(), 0, count, newest, newest - count + 1};
-        TTickRows &kept = shown ? frozen : tickRows_[std::size_t(i)];
-        if (shown || kept.Key != key) {
-            kept.Rows.resize(std::size_t(count));
-            for (int k = 0; k < count; ++k) {
-                const double v = shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k);
-                kept.Rows[std::size_t(k)] = std::isnan(v) ? Gap : scale.Row(v);
-            }
-            kept.Key = shown ? TTraceKey{} : key;
-        }
-        const std::vector<int> &rows = kept.Rows;
-        // Each run of values between gaps is one polyline.
-        for (int k = 0; k < count;) {
-            if (rows[std::size_t(k)] == Gap) {
-                ++k;
-                continue;
-            }
-            int end = k;
-            for (; end < count && rows[std::size_t(end)] != Gap; ++end)
-                points[std::size_t(end)] = QPoint(columns[std::size_t(end)], rows[std::size_t(end)]);
-            if (end - k == 1) {  // alone: a dot
-                const QPoint dot = points[std::size_t(k)];
-                canvas.MoveTo(dot.x(), dot.y());
-                canvas.LineTo(dot.x() + 1, dot.y());
-                canvas.MoveTo(dot.x(), dot.y());
-            } else {
-                canvas.Polyline(std::span(points).subspan(std::size_t(k), std::size_t(end - k)));
-            }
-            k = end;
-        }
+        TickRows(i, int(columns.size()), scale, scratch)
+            .Trace(columns, [&](std::span<const QPoint> line) { canvas.Polyline(line); },
+                   [&](QPoint dot) {
+                       canvas.MoveTo(dot.x(), dot.y());
+                       canvas.LineTo(dot.x() + 1, dot.y());
+                       canvas.MoveTo(dot.x(), dot.y());
+                   });
     }
+}
+
+// The rows are kept while the channel's window and the scale stay (a frozen
+// picture's are not); NaN has no row.
+const TTickRows &TCustomKymoline::TickRows(int i, int samples, const TRowScale &scale, TTickRows &scratch) const
+{
+    constexpr int Gap = TTickRows::Gap;
+    // The value k back from the window's newest: frozen, as the pause found it.
+    const int scroll = ChannelScroll(i);
+    const std::vector<double> *shown = pause_.Frozen ? &pause_.Shown[std::size_t(i)] : nullptr;
+    const int count = std::max(0, std::min({samples, TTickRows::MostSamples,
+                                            shown ? int(shown->size()) : DrawnSamples(i) - scroll}));
+    if (tickRows_.size() < std::size_t(history_.ChannelCount()))
+        tickRows_.resize(std::size_t(history_.ChannelCount()));
+    const long long newest = history_.Pushed(i) - 1 - scroll;
+    const TTraceKey key{history_.RowId(i), scale.Id(), 0, count, newest, newest - count + 1};
+    TTickRows &kept = shown ? scratch : tickRows_[std::size_t(i)];
+    if (shown || kept.Key != key) {
+        kept.Rows.resize(std::size_t(count));
+        for (int k = 0; k < count; ++k) {
+            const double v = shown ? (*shown)[std::size_t(k)] : history_.Back(i, scroll + k);
+            kept.Rows[std::size_t(k)] = std::isnan(v) ? Gap : scale.Row(v);
+        }
+        kept.Key = shown ? TTraceKey{} : key;
+    }
+    return kept;
 }
 
 namespace {

@@ -221,6 +221,13 @@ protected:
     // points back from the newest one in the channel's window lies at
     // columns[k], for every k the span holds and the history reaches.
     void DrawChannelTraces(TCanvas &canvas, std::span<const int> columns, const TRowScale &scale) const;
+    // Channel i's rows on the tick grid for the newest of up to samples
+    // values of its window (Gap for no value), newest first, kept under
+    // their key while what they show stays; a frozen picture's are worked
+    // out into scratch, with no key.
+    const TTickRows &TickRows(int i, int samples, const TRowScale &scale, TTickRows &scratch) const;
+    // Visible, and in the picture (a paused one holds the channels it began with).
+    bool ChannelDrawn(int index) const;
     // How many values a trace joins when the history holds enough (the
     // window): Span's, or the tick grid's.
     int WindowSamples() const;
@@ -294,7 +301,6 @@ private:
     int MaxScrollBack() const;
     // The newest samples of channel index that lie right of its window.
     int ChannelScroll(int index) const;
-    bool ChannelDrawn(int index) const;
     bool SaveFailed(const QString &fileName, const QString &reason) const;
     using TSave = bool (TCustomKymoline::*)(const QString &) const;
     QAction *SaveCommand(const QString &text, const QString &filter, const QString &suffix, TSave save);

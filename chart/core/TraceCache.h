@@ -2,8 +2,12 @@
 
 #include <kymoline/Canvas.h>
 
+#include <QPoint>
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Kymoline {
@@ -22,8 +26,31 @@ struct TTraceKey {
 // channels but the one that got it show the same values as before.
 struct TTickRows {
     static constexpr int Gap = INT_MIN;
+    static constexpr int MostSamples = 256;  // one per possible HTickCount
     TTraceKey Key;
-    std::vector<int> Rows;  // one per sample of the window
+    std::vector<int> Rows;  // one per sample of the window, newest first
+
+    // The trace as it is drawn, the value k back at columns[k]: each run of
+    // values between gaps is a polyline, and a value alone is a dot.
+    template <class Polyline, class Dot> void Trace(std::span<const int> columns, Polyline &&polyline, Dot &&dot) const
+    {
+        std::array<QPoint, MostSamples> points;
+        const std::size_t count = std::min(Rows.size(), columns.size());
+        for (std::size_t k = 0; k < count;) {
+            if (Rows[k] == Gap) {
+                ++k;
+                continue;
+            }
+            std::size_t end = k;
+            for (; end < count && Rows[end] != Gap; ++end)
+                points[end] = QPoint(columns[end], Rows[end]);
+            if (end - k == 1)
+                dot(points[k]);
+            else
+                polyline(std::span<const QPoint>(points).subspan(k, end - k));
+            k = end;
+        }
+    }
 };
 
 // A channel's trace at a wide Span as drawn: its column runs and the lines
