@@ -244,6 +244,14 @@ void TCanvas::ColumnRuns(std::span<const TColumnRun> runs)
         penPos_ = QPoint(runs.back().X, runs.back().Bottom == INT_MAX ? INT_MAX : runs.back().Bottom + 1);
 }
 
+TCanvas::TPixels TCanvas::DirectPixels()
+{
+    TouchImage();
+    if (!bits_ || scale_ != 1)
+        return {};
+    return {bits_ + originY_ * pixelsPerLine_ + originX_, pixelsPerLine_, clip_};
+}
+
 void TCanvas::FillRect(const QRect &rect)
 {
     const auto [left, top, right, bottom] = Clipped(rect);

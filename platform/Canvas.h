@@ -99,6 +99,16 @@ public:
     // other pixel inverted, so that it shows on any picture.
     void InvertDottedFrame(const QRect &rect);
 
+    // The surface's own pixels, for a picture composed pixel by pixel: device
+    // pixel (x, y) at Origin[y * Stride + x], drawable within Clip. Null
+    // unless they can be written directly at one device pixel per logical one.
+    struct TPixels {
+        std::uint32_t *Origin = nullptr;
+        std::int64_t Stride = 0;
+        TClipRect Clip;
+    };
+    TPixels DirectPixels();
+
     double Scale() const { return scale_; }
     QPoint Grid() const { return grid_; }
     // Device coordinate of logical edge v of a surface at logical offset grid

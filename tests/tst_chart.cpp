@@ -2,6 +2,8 @@
 #include <kymoline/ErrorDisplay.h>
 
 #include <QMenu>
+#include <cmath>
+#include <random>
 #include <utility>
 
 using namespace Kymoline;
@@ -406,6 +408,74 @@ private slots:
         w.Fill(1, 40);
         QCOMPARE(RowsOf(w.Picture(), 255, clLime), QList<int>{w.Chart->ValueToY(40)});
         QVERIFY(!AnyPixelOf(w.Picture(), clRed));
+    }
+
+    // A busy chart writes only the pixels of the traces that changed. Whatever
+    // comes (values to any channel, gaps and values alone between them,
+    // channels hidden and shown, a colour the colour event changes), the
+    // screen shows the picture drawn whole, as a paused chart draws it.
+    void keptPictureIsThePictureDrawnWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("17 steep channels crossing") << 500 << 50 << 17;
+        QTest::newRow("one channel") << 500 << 50 << 1;
+        QTest::newRow("ticks a pixel apart") << 120 << 120 << 5;
+        QTest::newRow("ticks just over a pixel apart") << 130 << 100 << 6;
+        QTest::newRow("64 channels") << 300 << 30 << 64;
+    }
+    void keptPictureIsThePictureDrawnWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(int, ticks);
+        QFETCH(int, channels);
+        TChartWindow live(width), whole(width);
+        int recoloured = -1;
+        for (TChartWindow *w : {&live, &whole}) {
+            w->Chart->setHTickCount(quint8(ticks));
+            w->Chart->OnColorQuery = [&recoloured](TKymoline *, int index, TColor color) {
+                return index == recoloured ? clFuchsia : color;
+            };
+        }
+        std::mt19937 random(20261217);
+        const auto each = [&](auto &&change) {
+            change(live.Chart);
+            change(whole.Chart);
+        };
+        const auto value = [&](int c) -> double {
+            const unsigned kind = random() % 10;
+            if (kind == 0)
+                return std::nan("");
+            if (kind == 1 && c > 0)  // on another channel's trace
+                return whole.Chart->History().Back(int(random() % unsigned(c)), 0);
+            return double(random() % 101);
+        };
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < ticks + 1; ++i) {
+                const double v = value(c);
+                each([&](TKymoline *chart) { chart->AddPoint(c, v, {}); });
+            }
+        for (int step = 0; step < 300; ++step) {
+            const int c = int(random() % unsigned(channels));
+            const unsigned action = random() % 16;
+            if (action == 0) {
+                each([&](TKymoline *chart) { chart->SetChannelVisible(c, !chart->ChannelVisible(c)); });
+            } else if (action == 1) {
+                recoloured = recoloured == c ? -1 : c;
+                each([](TKymoline *chart) { chart->Invalidate(); });
+            } else {
+                const double v = value(c);
+                each([&](TKymoline *chart) { chart->AddPoint(c, v, {}); });
+            }
+            QCoreApplication::processEvents();
+            whole.Chart->setPaused(true);
+            const QImage expected = whole.Picture();
+            whole.Chart->setPaused(false);
+            const QImage shown = live.ScreenPicture();
+            if (shown != expected)
+                QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(step).arg(FirstDifference(shown, expected))));
+        }
     }
 
     // Channel 17 and beyond have colours of their own, not channel 0's red.

@@ -125,28 +125,38 @@ std::span<const int> TFullKymoline::TickColumns() const
     return tickColumns_.X;
 }
 
+// Rows Trunc(i s) for i = 0 .. HGridCount - 1, from the top row to (about)
+// the bottom row, where a single line needs no spacing and lies on the top row.
+template <class Row> void TFullKymoline::ForEachGridRow(Row &&row) const
+{
+    const int lines = HGridCount();
+    const long double s =
+        lines > 1 ? static_cast<double>(static_cast<long double>(height() - 1) / (lines - 1)) : 0.0;
+    for (int i = 0; i < lines; ++i)
+        row(TruncToInt(i * s));
+}
+
 // The background comes ruled with the HTickCount + 1 tick lines, from the
-// right edge to x = 0; then HGridCount lines from the top row to (about) the
-// bottom row, where a single line needs no spacing and lies on the top row.
+// right edge to x = 0; then the HGridCount grid lines.
 void TFullKymoline::DrawGrid()
 {
     TCanvas &canvas = buffer_.Canvas();
     canvas.Brush.Color = ColorBackground();
     canvas.Pen = {ColorGrid(), 1};
     canvas.FillRuled(QRect(0, 0, width(), height()), TickColumns());
-
-    const int lines = HGridCount();
-    const long double s =
-        lines > 1 ? static_cast<double>(static_cast<long double>(height() - 1) / (lines - 1)) : 0.0;
-    for (int i = 0; i < lines; ++i) {
-        const int y = TruncToInt(i * s);
+    ForEachGridRow([&](int y) {
         canvas.MoveTo(0, y);
         canvas.LineTo(width(), y);
-    }
+    });
 }
 
 void TFullKymoline::DrawTraces()
 {
+    if (DrawsLayered()) {
+        DrawLayeredTraces();
+        return;
+    }
+    layers_.Invalidate();
     DrawGrid();
     if (Span() > 0) {
         DrawSpanTraces(buffer_.Canvas(), *RowScale());
@@ -164,6 +174,80 @@ void TFullKymoline::DrawTraces()
         columns[k] = x[ticks - k];
     DrawChannelTraces(buffer_.Canvas(), std::span(columns).first(segments + 1), *RowScale());
     DrawScrollPosition(buffer_.Canvas());
+}
+
+// A live tick grid with its ticks at least a pixel apart, on one device pixel
+// per logical one: each trace then covers one run of rows per column, and
+// the picture can be kept from frame to frame.
+bool TFullKymoline::DrawsLayered()
+{
+    return Span() == 0 && !Paused() && HTickCount() > 0 && width() >= HTickCount() && height() <= INT16_MAX &&
+           buffer_.Canvas().DirectPixels().Origin;
+}
+
+// The picture as DrawTraces draws it on the tick grid, writing only the
+// traces of the channels whose look changed (on a busy chart, the one that got
+// a value), or all of it when anything else changed.
+void TFullKymoline::DrawLayeredTraces()
+{
+    TCanvas &canvas = buffer_.Canvas();
+    const std::shared_ptr<const TRowScale> scale = RowScale();
+    const TTraceLayers::TSetting setting{width(),
+                                         height(),
+                                         History().ChannelCount(),
+                                         scale->Id(),
+                                         ColorToRgb(ColorBackground()),
+                                         ColorToRgb(ColorGrid()),
+                                         HGridCount(),
+                                         HTickCount()};
+    if (!layers_.Holds(setting, buffer_.Image().cacheKey())) {
+        DrawGrid();
+        std::vector<QRgb> background(std::size_t(width()), setting.Background);
+        for (const int x : TickColumns())
+            if (x >= 0 && x < width())
+                background[std::size_t(x)] = setting.Grid;
+        std::vector<bool> gridRows(std::size_t(height()), false);
+        ForEachGridRow([&](int y) {
+            if (y >= 0 && y < height())
+                gridRows[std::size_t(y)] = true;
+        });
+        layers_.Reset(setting, std::move(background), std::move(gridRows));
+    }
+    const int ticks = HTickCount();
+    const std::span<const int> x = TickColumns();
+    const int segments = std::min(ticks - 1, History().Length() - 1);
+    std::array<int, 256> columns;
+    for (int k = 0; k <= segments; ++k)
+        columns[k] = x[ticks - k];
+    const std::span<const int> traceColumns = std::span(columns).first(segments + 1);
+
+    const std::uint64_t generation = layers_.Generation();
+    TTickRows scratch;
+    for (int i = 0; i < setting.Channels; ++i) {
+        TTraceLayers::TLook look;
+        if (ChannelDrawn(i)) {
+            look.Color = ColorToRgb(ChannelColor(i));
+            if (layers_.Generation() != generation)
+                return;  // the colour handler had the picture made anew: it is whole
+            look.Drawn = i < History().ChannelCount() && ChannelDrawn(i);
+        }
+        const TTickRows *rows = look.Drawn ? &TickRows(i, int(traceColumns.size()), *scale, scratch) : nullptr;
+        if (rows)
+            look.Key = rows->Key;
+        if (layers_.Shows(i, look))
+            continue;
+        layers_.BeginTrace();
+        if (rows)
+            rows->Trace(
+                traceColumns,
+                [&](std::span<const QPoint> line) {
+                    for (std::size_t k = 1; k < line.size(); ++k)
+                        layers_.AddLine(line[k - 1], line[k]);
+                },
+                [&](QPoint dot) { layers_.AddLine(dot, dot + QPoint(1, 0)); });
+        layers_.Show(i, look, canvas.DirectPixels());  // fetched again: a handler may have shared the picture
+    }
+    layers_.Seal(buffer_.Image().cacheKey());
 }
 
 // Max maps to row 0, Min to the bottom row; there is no clipping.

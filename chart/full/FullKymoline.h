@@ -2,6 +2,7 @@
 
 #include <kymoline/Export.h>
 #include <kymoline/private/Bitmap.h>
+#include <kymoline/private/TraceLayers.h>
 #include <kymoline/CustomKymoline.h>
 #include <kymoline/HintHook.h>
 
@@ -65,12 +66,16 @@ protected:
 private:
     long double TickSpacing() const;
     std::span<const int> TickColumns() const;
+    template <class Row> void ForEachGridRow(Row &&row) const;
+    bool DrawsLayered();
+    void DrawLayeredTraces();
     std::shared_ptr<const Kymoline::TRowScale> RowScale() const;
 
     int hintValue_ = 0;
     int hintX_ = 0;  // the pointer's column as last tracked
     bool appendValueToHint_ = false;
     Kymoline::TBitmap buffer_;
+    Kymoline::TTraceLayers layers_;  // what buffer_ holds, while a frame may write only what changed
     struct TTickColumns {
         int Width = -1, Ticks = -1;  // what X was worked out for
         std::vector<int> X;

@@ -1,0 +1,142 @@
+#include "TraceLayers.h"
+
+#include <kymoline/private/LineRaster.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
+
+namespace Kymoline {
+
+void TTraceLayers::Reset(const TSetting &setting, std::vector<QRgb> columns, std::vector<bool> gridRows)
+{
+    Q_ASSERT(setting.Height <= INT16_MAX && int(columns.size()) == setting.Width &&
+             int(gridRows.size()) == setting.Height);
+    valid_ = true;
+    ++generation_;
+    setting_ = setting;
+    columns_ = std::move(columns);
+    gridRows_ = std::move(gridRows);
+    looks_.assign(std::size_t(setting.Channels), TLook{});
+    colors_.fill(0);
+    owners_.assign(std::size_t(setting.Height), 0);
+    // Bands of a power of two rows: a row's band is a shift away.
+    bandShift_ = 0;
+    while ((Bands << bandShift_) < setting.Height)
+        ++bandShift_;
+    bands_.assign(std::size_t(setting.Width) * Bands, 0);
+    runs_.assign(std::size_t(setting.Width) * std::size_t(setting.Channels), TRun{});
+}
+
+void TTraceLayers::BeginTrace()
+{
+    fresh_.assign(std::size_t(setting_.Width), TRun{});
+}
+
+void TTraceLayers::AddLine(QPoint from, QPoint to)
+{
+    const TClipRect clip{0, 0, setting_.Width - 1, setting_.Height - 1};
+    // A steep line comes a pixel at a time, most of them in the column of the
+    // one before: they are gathered before they go into that column's run.
+    std::int64_t column = -1, top = 0, bottom = 0;
+    const auto flush = [&] {
+        if (column < 0)
+            return;
+        TRun &run = fresh_[std::size_t(column)];
+        run.Top = std::int16_t(std::min<std::int64_t>(run.Top, top));
+        run.Bottom = std::int16_t(std::max<std::int64_t>(run.Bottom, bottom));
+    };
+    LineRaster::Draw(from.x(), from.y(), to.x(), to.y(), clip,
+                     [&](std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+                         if (w == 1 && x == column) {
+                             top = std::min(top, y);
+                             bottom = std::max(bottom, y + h - 1);
+                             return;
+                         }
+                         flush();
+                         for (column = x; column < x + w - 1; ++column) {
+                             TRun &run = fresh_[std::size_t(column)];
+                             run.Top = std::int16_t(std::min<std::int64_t>(run.Top, y));
+                             run.Bottom = std::int16_t(std::max<std::int64_t>(run.Bottom, y));
+                         }
+                         top = y;
+                         bottom = y + h - 1;
+                     });
+    flush();
+}
+
+void TTraceLayers::Show(int channel, const TLook &look, const TCanvas::TPixels &pixels)
+{
+    Q_ASSERT(pixels.Origin && pixels.Clip.Left <= 0 && pixels.Clip.Top <= 0 &&
+             pixels.Clip.Right >= setting_.Width - 1 && pixels.Clip.Bottom >= setting_.Height - 1);
+    TLook &shown = looks_[std::size_t(channel)];
+    const bool recolour = look.Color != shown.Color;
+    shown = look;
+    colors_[std::size_t(channel) + 1] = look.Color;
+    if (!look.Drawn)
+        BeginTrace();
+    // With no later channel drawn, nothing can lie over this one.
+    const bool later = std::any_of(looks_.begin() + channel + 1, looks_.end(), [](const TLook &l) { return l.Drawn; });
+    for (int x = 0; x < setting_.Width; ++x)
+        ShowColumn(channel, x, fresh_[std::size_t(x)], recolour, later, pixels.Origin + x, pixels.Stride);
+}
+
+// pixel: the column's pixel in row 0.
+void TTraceLayers::ShowColumn(int channel, int x, TRun now, bool recolour, bool later, std::uint32_t *pixel,
+                              std::int64_t stride)
+{
+    const int channels = setting_.Channels;
+    TRun *const column = &runs_[std::size_t(x) * std::size_t(channels)];
+    const TRun before = std::exchange(column[channel], now);
+    if (before == now && !recolour)
+        return;
+    const QRgb color = colors_[std::size_t(channel) + 1];
+    std::uint64_t *const bands = &bands_[std::size_t(x) * Bands];
+    const std::uint64_t bit = std::uint64_t{1} << channel;
+    if (before.Empty() && !later) {
+        for (int y = now.Top; y <= now.Bottom; ++y)
+            pixel[y * stride] = color;
+        MarkBands(bands, now, bit);
+        return;
+    }
+    // Which other channel shows on top in each row this one leaves or takes
+    // (0: none, else the channel + 1): those whose band reaches the rows are
+    // laid down in order.
+    const int lo = std::min(before.Top, now.Top), hi = std::max(before.Bottom, now.Bottom);
+    std::uint64_t near = 0;
+    for (int b = (lo >> bandShift_); b <= (hi >> bandShift_); ++b)
+        near |= bands[b];
+    near &= ~bit;
+    std::uint8_t *const top = owners_.data();
+    for (int y = lo; y <= hi; ++y)
+        top[y] = 0;
+    for (; near; near &= near - 1) {
+        const int j = std::countr_zero(near);
+        const int from = std::max<int>(lo, column[j].Top), to = std::min<int>(hi, column[j].Bottom);
+        for (int y = from; y <= to; ++y)
+            top[y] = std::uint8_t(j + 1);
+    }
+    const QRgb columnBackground = columns_[std::size_t(x)];
+    for (int y = before.Top; y <= before.Bottom; ++y)
+        if (!now.Holds(y))
+            pixel[y * stride] =
+                top[y] ? colors_[top[y]] : gridRows_[std::size_t(y)] ? setting_.Grid : columnBackground;
+    // Channel + 1 or less: no later channel lies over the row.
+    for (int y = now.Top; y <= now.Bottom; ++y)
+        if ((recolour || !before.Holds(y)) && top[y] <= channel)
+            pixel[y * stride] = color;
+    MarkBands(bands, before, 0, bit);
+    MarkBands(bands, now, bit);
+}
+
+// Sets (or clears) the channel's bit in the bands run reaches.
+void TTraceLayers::MarkBands(std::uint64_t *bands, TRun run, std::uint64_t set, std::uint64_t clear) const
+{
+    if (run.Empty())
+        return;
+    for (int b = (run.Top >> bandShift_); b <= (run.Bottom >> bandShift_); ++b)
+        bands[b] = (bands[b] & ~clear) | set;
+}
+
+}  // namespace Kymoline
