@@ -9,7 +9,7 @@
 
 namespace Kymoline {
 
-void TTraceLayers::Reset(const TSetting &setting, std::vector<QRgb> columns, std::vector<bool> gridRows)
+void TTraceLayers::Reset(const TSetting &setting, std::vector<QRgb> columns, std::vector<std::uint8_t> gridRows)
 {
     Q_ASSERT(setting.Height <= INT16_MAX && int(columns.size()) == setting.Width &&
              int(gridRows.size()) == setting.Height);
@@ -82,6 +82,15 @@ void TTraceLayers::Show(int channel, const TLook &look, const TCanvas::TPixels &
         ShowColumn(channel, x, fresh_[std::size_t(x)], recolour, later, pixels.Origin + x, pixels.Stride);
 }
 
+// Sets (or clears) the channel's bit in the bands run reaches.
+inline void TTraceLayers::MarkBands(std::uint64_t *bands, TRun run, std::uint64_t set, std::uint64_t clear) const
+{
+    if (run.Empty())
+        return;
+    for (int b = (run.Top >> bandShift_); b <= (run.Bottom >> bandShift_); ++b)
+        bands[b] = (bands[b] & ~clear) | set;
+}
+
 // pixel: the column's pixel in row 0.
 void TTraceLayers::ShowColumn(int channel, int x, TRun now, bool recolour, bool later, std::uint32_t *pixel,
                               std::int64_t stride)
@@ -109,34 +118,37 @@ void TTraceLayers::ShowColumn(int channel, int x, TRun now, bool recolour, bool 
         near |= bands[b];
     near &= ~bit;
     std::uint8_t *const top = owners_.data();
-    for (int y = lo; y <= hi; ++y)
-        top[y] = 0;
+    bool alone = true;
     for (; near; near &= near - 1) {
         const int j = std::countr_zero(near);
         const int from = std::max<int>(lo, column[j].Top), to = std::min<int>(hi, column[j].Bottom);
-        for (int y = from; y <= to; ++y)
-            top[y] = std::uint8_t(j + 1);
+        if (from > to)
+            continue;
+        if (std::exchange(alone, false))
+            std::fill(top + lo, top + hi + 1, std::uint8_t{0});
+        std::fill(top + from, top + to + 1, std::uint8_t(j + 1));
     }
     const QRgb columnBackground = columns_[std::size_t(x)];
-    for (int y = before.Top; y <= before.Bottom; ++y)
-        if (!now.Holds(y))
-            pixel[y * stride] =
-                top[y] ? colors_[top[y]] : gridRows_[std::size_t(y)] ? setting_.Grid : columnBackground;
-    // Channel + 1 or less: no later channel lies over the row.
-    for (int y = now.Top; y <= now.Bottom; ++y)
-        if ((recolour || !before.Holds(y)) && top[y] <= channel)
-            pixel[y * stride] = color;
+    if (alone) {  // no other channel in these rows
+        for (int y = before.Top; y <= before.Bottom; ++y)
+            if (!now.Holds(y))
+                pixel[y * stride] = gridRows_[std::size_t(y)] ? setting_.Grid : columnBackground;
+        for (int y = now.Top; y <= now.Bottom; ++y)
+            if (recolour || !before.Holds(y))
+                pixel[y * stride] = color;
+    } else {
+        for (int y = before.Top; y <= before.Bottom; ++y)
+            if (!now.Holds(y))
+                pixel[y * stride] =
+                    top[y] ? colors_[top[y]] : gridRows_[std::size_t(y)] ? setting_.Grid : columnBackground;
+        // Channel + 1 or less: no later channel lies over the row.
+        for (int y = now.Top; y <= now.Bottom; ++y)
+            if ((recolour || !before.Holds(y)) && top[y] <= channel)
+                pixel[y * stride] = color;
+    }
     MarkBands(bands, before, 0, bit);
     MarkBands(bands, now, bit);
 }
 
-// Sets (or clears) the channel's bit in the bands run reaches.
-void TTraceLayers::MarkBands(std::uint64_t *bands, TRun run, std::uint64_t set, std::uint64_t clear) const
-{
-    if (run.Empty())
-        return;
-    for (int b = (run.Top >> bandShift_); b <= (run.Bottom >> bandShift_); ++b)
-        bands[b] = (bands[b] & ~clear) | set;
-}
 
 }  // namespace Kymoline

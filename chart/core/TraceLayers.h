@@ -48,7 +48,7 @@ public:
     // Starts over on a picture just filled with its background: column x in
     // columns[x] (the background, or a tick line's colour), except on the
     // grid rows, in the grid colour. No channel shows.
-    void Reset(const TSetting &setting, std::vector<QRgb> columns, std::vector<bool> gridRows);
+    void Reset(const TSetting &setting, std::vector<QRgb> columns, std::vector<std::uint8_t> gridRows);
     // The next frame starts over.
     void Invalidate()
     {
@@ -90,7 +90,7 @@ private:
     qint64 image_ = 0;
     TSetting setting_;
     std::vector<QRgb> columns_;   // the background of each column
-    std::vector<bool> gridRows_;  // rows in the grid colour
+    std::vector<std::uint8_t> gridRows_;  // rows in the grid colour
     std::vector<TLook> looks_;    // per channel
     std::array<QRgb, 65> colors_{};  // channel i's colour at i + 1, for the rows of owners_
     std::vector<std::uint8_t> owners_;  // a row per row of the picture, for ShowColumn

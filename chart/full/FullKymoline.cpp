@@ -206,10 +206,10 @@ void TFullKymoline::DrawLayeredTraces()
         for (const int x : TickColumns())
             if (x >= 0 && x < width())
                 background[std::size_t(x)] = setting.Grid;
-        std::vector<bool> gridRows(std::size_t(height()), false);
+        std::vector<std::uint8_t> gridRows(std::size_t(height()), 0);
         ForEachGridRow([&](int y) {
             if (y >= 0 && y < height())
-                gridRows[std::size_t(y)] = true;
+                gridRows[std::size_t(y)] = 1;
         });
         layers_.Reset(setting, std::move(background), std::move(gridRows));
     }
