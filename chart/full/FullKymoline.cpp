@@ -125,6 +125,18 @@ std::span<const int> TFullKymoline::TickColumns() const
     return tickColumns_.X;
 }
 
+// The column of the value k back from the newest, for each k a trace joins:
+// the newest HTickCount values, but never past slot 1.
+std::span<const int> TFullKymoline::TraceColumns(std::array<int, TTickRows::MostSamples> &columns) const
+{
+    const int ticks = HTickCount();
+    const std::span<const int> x = TickColumns();
+    const int segments = std::min(ticks - 1, History().Length() - 1);
+    for (int k = 0; k <= segments; ++k)
+        columns[std::size_t(k)] = x[std::size_t(ticks - k)];
+    return std::span<const int>(columns).first(std::size_t(segments + 1));
+}
+
 // Rows Trunc(i s) for i = 0 .. HGridCount - 1, from the top row to (about)
 // the bottom row, where a single line needs no spacing and lies on the top row.
 template <class Row> void TFullKymoline::ForEachGridRow(Row &&row) const
@@ -163,16 +175,10 @@ void TFullKymoline::DrawTraces()
         DrawScrollPosition(buffer_.Canvas());
         return;
     }
-    const int ticks = HTickCount();
-    if (ticks == 0)
+    if (HTickCount() == 0)
         return;
-    const std::span<const int> x = TickColumns();
-    // A trace joins the newest HTickCount values, but never reaches past slot 1.
-    const int segments = std::min(ticks - 1, History().Length() - 1);
-    std::array<int, 256> columns;  // one per possible HTickCount
-    for (int k = 0; k <= segments; ++k)
-        columns[k] = x[ticks - k];
-    DrawChannelTraces(buffer_.Canvas(), std::span(columns).first(segments + 1), *RowScale());
+    std::array<int, TTickRows::MostSamples> columns;
+    DrawChannelTraces(buffer_.Canvas(), TraceColumns(columns), *RowScale());
     DrawScrollPosition(buffer_.Canvas());
 }
 
@@ -213,13 +219,8 @@ void TFullKymoline::DrawLayeredTraces()
         });
         layers_.Reset(setting, std::move(background), std::move(gridRows));
     }
-    const int ticks = HTickCount();
-    const std::span<const int> x = TickColumns();
-    const int segments = std::min(ticks - 1, History().Length() - 1);
-    std::array<int, 256> columns;
-    for (int k = 0; k <= segments; ++k)
-        columns[k] = x[ticks - k];
-    const std::span<const int> traceColumns = std::span(columns).first(segments + 1);
+    std::array<int, TTickRows::MostSamples> columns;  // a copy: a colour handler may change the ticks
+    const std::span<const int> traceColumns = TraceColumns(columns);
 
     const std::uint64_t generation = layers_.Generation();
     TTickRows scratch;

@@ -6,6 +6,7 @@
 #include <kymoline/CustomKymoline.h>
 #include <kymoline/HintHook.h>
 
+#include <array>
 #include <functional>
 #include <span>
 #include <vector>
@@ -66,6 +67,7 @@ protected:
 private:
     long double TickSpacing() const;
     std::span<const int> TickColumns() const;
+    std::span<const int> TraceColumns(std::array<int, Kymoline::TTickRows::MostSamples> &columns) const;
     template <class Row> void ForEachGridRow(Row &&row) const;
     bool DrawsLayered();
     void DrawLayeredTraces();
