@@ -419,17 +419,20 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("ticks");
         QTest::addColumn<int>("channels");
-        QTest::newRow("17 steep channels crossing") << 500 << 50 << 17;
-        QTest::newRow("one channel") << 500 << 50 << 1;
-        QTest::newRow("ticks a pixel apart") << 120 << 120 << 5;
-        QTest::newRow("ticks just over a pixel apart") << 130 << 100 << 6;
-        QTest::newRow("64 channels") << 300 << 30 << 64;
+        QTest::addColumn<int>("max");  // after the first values
+        QTest::newRow("17 steep channels crossing") << 500 << 50 << 17 << 100;
+        QTest::newRow("one channel") << 500 << 50 << 1 << 100;
+        QTest::newRow("ticks a pixel apart") << 120 << 120 << 5 << 100;
+        QTest::newRow("ticks just over a pixel apart") << 130 << 100 << 6 << 100;
+        QTest::newRow("64 channels") << 300 << 30 << 64 << 100;
+        QTest::newRow("values beyond the top edge") << 200 << 40 << 6 << 60;
     }
     void keptPictureIsThePictureDrawnWhole()
     {
         QFETCH(int, width);
         QFETCH(int, ticks);
         QFETCH(int, channels);
+        QFETCH(int, max);
         TChartWindow live(width), whole(width);
         int recoloured = -1;
         for (TChartWindow *w : {&live, &whole}) {
@@ -447,15 +450,17 @@ private slots:
             const unsigned kind = random() % 10;
             if (kind == 0)
                 return std::nan("");
-            if (kind == 1 && c > 0)  // on another channel's trace
-                return whole.Chart->History().Back(int(random() % unsigned(c)), 0);
-            return double(random() % 101);
+            const double other = c > 0 ? whole.Chart->History().Back(int(random() % unsigned(c)), 0) : -1;
+            if (kind == 1 && other >= 0 && other <= whole.Chart->Max())  // on another channel's trace
+                return other;
+            return double(random() % unsigned(whole.Chart->Max() + 1));
         };
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < ticks + 1; ++i) {
                 const double v = value(c);
                 each([&](TKymoline *chart) { chart->AddPoint(c, v, {}); });
             }
+        each([max](TKymoline *chart) { chart->setMax(max); });  // the values above it lie above the picture
         for (int step = 0; step < 300; ++step) {
             const int c = int(random() % unsigned(channels));
             const unsigned action = random() % 16;

@@ -34,36 +34,45 @@ void TTraceLayers::BeginTrace()
     fresh_.assign(std::size_t(setting_.Width), TRun{});
 }
 
+inline void TTraceLayers::Extend(std::int64_t column, std::int64_t top, std::int64_t bottom)
+{
+    TRun &run = fresh_[std::size_t(column)];
+    run.Top = std::int16_t(std::min<std::int64_t>(run.Top, top));
+    run.Bottom = std::int16_t(std::max<std::int64_t>(run.Bottom, bottom));
+}
+
+// The pixels LineRaster draws. A steep line moves a row each step i and a
+// column over where the rounded offset round(i m / d) of its minor length m
+// and major length d grows: column k begins at step ceil((2k - 1) d / 2m).
+// So each column's run comes from one division instead of a pixel at a time.
 void TTraceLayers::AddLine(QPoint from, QPoint to)
 {
-    const TClipRect clip{0, 0, setting_.Width - 1, setting_.Height - 1};
-    // A steep line comes a pixel at a time, most of them in the column of the
-    // one before: they are gathered before they go into that column's run.
-    std::int64_t column = -1, top = 0, bottom = 0;
-    const auto flush = [&] {
-        if (column < 0)
-            return;
-        TRun &run = fresh_[std::size_t(column)];
-        run.Top = std::int16_t(std::min<std::int64_t>(run.Top, top));
-        run.Bottom = std::int16_t(std::max<std::int64_t>(run.Bottom, bottom));
-    };
-    LineRaster::Draw(from.x(), from.y(), to.x(), to.y(), clip,
-                     [&](std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
-                         if (w == 1 && x == column) {
-                             top = std::min(top, y);
-                             bottom = std::max(bottom, y + h - 1);
-                             return;
-                         }
-                         flush();
-                         for (column = x; column < x + w - 1; ++column) {
-                             TRun &run = fresh_[std::size_t(column)];
-                             run.Top = std::int16_t(std::min<std::int64_t>(run.Top, y));
-                             run.Bottom = std::int16_t(std::max<std::int64_t>(run.Bottom, y));
-                         }
-                         top = y;
-                         bottom = y + h - 1;
-                     });
-    flush();
+    const std::int64_t x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+    const std::int64_t adx = std::llabs(x1 - x0), ady = std::llabs(y1 - y0);
+    if (adx >= ady) {  // a row's run per column at most
+        const TClipRect clip{0, 0, setting_.Width - 1, setting_.Height - 1};
+        LineRaster::Draw(x0, y0, x1, y1, clip, [this](std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+            for (std::int64_t column = x; column < x + w; ++column)
+                Extend(column, y, y + h - 1);
+        });
+        return;
+    }
+    const int sx = x1 < x0 ? -1 : 1, sy = y1 < y0 ? -1 : 1;
+    std::int64_t first = 0, last = 0;  // the steps on rows of the picture
+    if (!LineRaster::StepRange(y0, sy, ady, 0, setting_.Height - 1, first, last))
+        return;
+    // Columns lie within a widget's width (under 2^24): the products fit.
+    const auto begins = [&](std::int64_t k) { return k == 0 ? 0 : adx == 0 ? ady : ((2 * k - 1) * ady + 2 * adx - 1) / (2 * adx); };
+    const std::int64_t firstColumn = (ady + 2 * first * adx) / (2 * ady), lastColumn = (ady + 2 * last * adx) / (2 * ady);
+    for (std::int64_t k = firstColumn, next = begins(k); k <= lastColumn; ++k) {
+        const std::int64_t begin = next;
+        next = begins(k + 1);
+        const std::int64_t x = x0 + sx * k;
+        if (x < 0 || x >= setting_.Width)
+            continue;
+        const std::int64_t ya = y0 + sy * std::max(first, begin), yb = y0 + sy * std::min(last, next - 1);
+        Extend(x, std::min(ya, yb), std::max(ya, yb));
+    }
 }
 
 void TTraceLayers::Show(int channel, const TLook &look, const TCanvas::TPixels &pixels)

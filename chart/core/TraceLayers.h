@@ -1,5 +1,6 @@
 #pragma once
 
+#include <kymoline/Export.h>
 #include <kymoline/Canvas.h>
 #include <kymoline/private/TraceCache.h>
 
@@ -20,7 +21,7 @@ namespace Kymoline {
 // under them (the last other channel that covers them, or the background),
 // and its new ones go under every later channel's: the picture stays the one
 // that drawing every channel in order over the background makes.
-class TTraceLayers {
+class KYMOLINE_EXPORT TTraceLayers {
 public:
     // What the picture is drawn with besides the traces: any change starts
     // it over.
@@ -78,6 +79,7 @@ private:
     };
     void ShowColumn(int channel, int x, TRun now, bool recolour, bool later, std::uint32_t *pixel,
                     std::int64_t stride);
+    void Extend(std::int64_t column, std::int64_t top, std::int64_t bottom);
     void MarkBands(std::uint64_t *bands, TRun run, std::uint64_t set, std::uint64_t clear = 0) const;
 
     // Each column's rows fall into Bands bands; a band holds a bit for each
