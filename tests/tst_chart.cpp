@@ -483,6 +483,26 @@ private slots:
         }
     }
 
+    // A channel toggled after a resize draws before the next paint sizes the
+    // picture: it draws within the picture it has, and the next paint shows
+    // the whole chart at its new size.
+    void toggleAfterResizeBeforePaint()
+    {
+        TChartWindow w;
+        w.Fill(0, 30);
+        w.Fill(1, 70);
+        w.Window->resize(840, 420);
+        w.Chart->setGeometry(10, 10, 800, 400);
+        w.Chart->SetChannelVisible(1, false);
+        QCoreApplication::processEvents();
+        const QImage shown = w.ScreenPicture();
+        QCOMPARE(shown.size(), QSize(800, 400));
+        QVERIFY(!RowsOf(shown, 799, clRed).isEmpty());
+        QVERIFY(!AnyPixelOf(shown, clLime));
+        w.Chart->setPaused(true);
+        QCOMPARE(FirstDifference(shown, w.Picture()), QString());
+    }
+
     // Channel 17 and beyond have colours of their own, not channel 0's red.
     void channelsPastTheClassicPalette()
     {

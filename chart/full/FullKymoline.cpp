@@ -185,10 +185,16 @@ void TFullKymoline::DrawTraces()
 // A live tick grid with its ticks at least a pixel apart, on one device pixel
 // per logical one: each trace then covers one run of rows per column, and
 // the picture can be kept from frame to frame.
+// The picture must also be of the chart's size: a channel toggled after a
+// resize draws before the next paint has sized it.
 bool TFullKymoline::DrawsLayered()
 {
-    return Span() == 0 && !Paused() && HTickCount() > 0 && width() >= HTickCount() && height() <= INT16_MAX &&
-           buffer_.Canvas().DirectPixels().Origin;
+    if (Span() != 0 || Paused() || HTickCount() == 0 || width() < HTickCount() || height() > INT16_MAX ||
+        buffer_.Width() != width() || buffer_.Height() != height())
+        return false;
+    const TCanvas::TPixels pixels = buffer_.Canvas().DirectPixels();
+    return pixels.Origin && pixels.Clip.Left == 0 && pixels.Clip.Top == 0 && pixels.Clip.Right == width() - 1 &&
+           pixels.Clip.Bottom == height() - 1;
 }
 
 // The picture as DrawTraces draws it on the tick grid, writing only the
