@@ -36,6 +36,19 @@ dbus-run-session -- bash -c '
         done
         fail "Orca never said \"$text\""
     }
+    # Orca shuts down cleanly on SIGTERM, through the accessibility bus; a
+    # bus slow under load holds that up with no end (its own time limit
+    # cannot fire while it waits in the bus), so it gets five seconds and is
+    # then killed.
+    stop_orca() {
+        kill "$orca" 2>/dev/null
+        for _ in $(seq 50); do
+            kill -0 "$orca" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$orca" 2>/dev/null
+        wait "$orca" 2>/dev/null
+    }
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
     trap "kill \$launcher 2>/dev/null" EXIT
@@ -45,7 +58,7 @@ dbus-run-session -- bash -c '
     trap "kill \$orca \$launcher 2>/dev/null" EXIT
     expect "Screen reader on"
     x_launch "TKymoline Demo" "$PROGRAM"
-    trap "kill \$APP_PID \$orca \$launcher 2>/dev/null; wait \$orca 2>/dev/null" EXIT
+    trap "kill \$APP_PID \$launcher 2>/dev/null; stop_orca" EXIT
     # The window takes the keyboard (no window manager does it here), and a
     # click on the caption "Right click the bar" leaves the focus where it
     # is, on "Go at intervals:".
