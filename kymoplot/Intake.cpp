@@ -3,6 +3,7 @@
 #include "Recorder.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -34,13 +35,15 @@ void TIntake::ReadMessage(std::string_view payload, std::string_view topic)
 
 void TIntake::Received()
 {
-    now_ = std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start_).count());
+    parser_.SetStamp(
+        std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start_).count()));
 }
 
 void TIntake::Connected()
 {
     const std::lock_guard turn(reading_);
-    parser_.DropPartialLine();
+    parser_.Connected();
+    Publish();
 }
 
 void TIntake::Restart()
@@ -100,34 +103,60 @@ void TIntake::ChannelNamed(int channel, const std::string &name)
 void TIntake::LineParsed(std::span<const TLineValue> values)
 {
     if (recorder_)
-        recorder_->Write(now_, values);
+        recorder_->Write(parser_.Stamp(), values);
+    // A channel that stands twice in a line starts another row, so that
+    // neither of its values overwrites the other.
+    std::uint64_t inRow = 0;
+    const std::size_t channels = std::size_t(parser_.Channels());
     for (const TLineValue &value : values) {
+        const std::uint64_t bit = std::uint64_t(1) << value.Channel;
+        if (inRow & bit) {
+            PushRow(channels);
+            inRow = 0;
+        }
+        inRow |= bit;
         row_[std::size_t(value.Channel)] = value.Value;
         newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
     }
-    const std::span<const double> row(row_.data(), std::size_t(parser_.Channels()));
+    PushRow(channels);
+}
+
+void TIntake::PushRow(std::size_t channels)
+{
+    const std::span<const double> row(row_.data(), channels);
     // Wait for the chart to take the last frame's values rather than drop
     // any; a source that cannot wait (a datagram) has the kernel's buffer.
     while (!feed_->HasRoom(row.size()) && !stopping_.load(std::memory_order_relaxed) && !feed_->Closed())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     feed_->PushRow(row);
-    for (const TLineValue &value : values)
-        row_[std::size_t(value.Channel)] = std::nan("");
+    std::fill(row_.begin(), row_.begin() + std::ptrdiff_t(channels), std::nan(""));
 }
 
 void TIntake::Publish()
 {
     const TLineCounts &counts = parser_.Counts();
-    const std::uint64_t totals[] = {counts.Lines, counts.Values, counts.Skipped, counts.LongLines, counts.Refused};
+    const std::uint64_t totals[] = {counts.Lines,      counts.Values,       counts.Skipped, counts.LongLines,
+                                    counts.NoiseLines, counts.PartialLines, counts.Refused};
+    static_assert(std::size(totals) == std::tuple_size_v<decltype(counts_)>);
     for (std::size_t i = 0; i < counts_.size(); ++i)
         counts_[i].store(totals[i], std::memory_order_relaxed);
+    if (counts.Refused > 0) {
+        const std::lock_guard lock(lock_);
+        if (refusedNames_.size() != parser_.RefusedNames().size())
+            refusedNames_ = parser_.RefusedNames();
+    }
 }
 
 TIntakeCounts TIntake::Counts() const
 {
-    return {counts_[0].load(std::memory_order_relaxed), counts_[1].load(std::memory_order_relaxed),
-            counts_[2].load(std::memory_order_relaxed), counts_[3].load(std::memory_order_relaxed),
-            counts_[4].load(std::memory_order_relaxed)};
+    const auto at = [this](std::size_t i) { return counts_[i].load(std::memory_order_relaxed); };
+    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
+}
+
+std::vector<std::string> TIntake::RefusedNames() const
+{
+    const std::lock_guard lock(lock_);
+    return refusedNames_;
 }
 
 std::vector<std::string> TIntake::Names() const

@@ -21,14 +21,19 @@ class TRecorder;
 struct TIntakeCounts {
     std::uint64_t Lines = 0;
     std::uint64_t Values = 0;
-    std::uint64_t Skipped = 0;    // tokens that did not parse
-    std::uint64_t LongLines = 0;  // lines over 64 KiB, dropped whole
-    std::uint64_t Refused = 0;    // values for channels beyond 64
+    std::uint64_t Skipped = 0;       // tokens that did not parse
+    std::uint64_t LongLines = 0;     // lines over 64 KiB, dropped whole
+    std::uint64_t NoiseLines = 0;    // lines that are not text, dropped whole
+    std::uint64_t PartialLines = 0;  // first lines after a connect that may have been cut
+    std::uint64_t Refused = 0;       // values for channels beyond 64
+    // Lines dropped whole, for whatever reason.
+    std::uint64_t DroppedLines() const { return LongLines + NoiseLines + PartialLines; }
 };
 
 // Where a source's bytes go, on the source's reading thread: the line
 // grammar, then each line's values to the recorder and, as one row of every
-// channel (NaN for those the line lacks), to the chart's feed. A full feed
+// channel (NaN for those the line lacks), to the chart's feed (a line that
+// gives a channel two values makes two rows, in order). A full feed
 // is waited on rather than dropped from, so that a slow frame never costs a
 // value; only Stop() ends the wait. The totals, names and newest values are
 // read from any thread.
@@ -42,7 +47,8 @@ public:
     // On the reading thread.
     void Read(std::string_view bytes);
     void ReadMessage(std::string_view payload, std::string_view topic = {});
-    // A new connection: the first line is most likely partial.
+    // A new connection to a stream that may be under way: its first line
+    // may have been cut.
     void Connected();
     // The stream starts again (a file truncated or replaced): a last line
     // without its end counts.
@@ -65,11 +71,14 @@ public:
     double Newest(int channel) const { return newest_[std::size_t(channel)].load(std::memory_order_relaxed); }
     // Why the record could not be written; empty when all is well.
     std::string RecordError() const;
+    // The first few labels refused for want of a channel.
+    std::vector<std::string> RefusedNames() const;
 
 private:
     void ChannelNamed(int channel, const std::string &name) override;
     void LineParsed(std::span<const TLineValue> values) override;
     void Received();
+    void PushRow(std::size_t channels);
     void Publish();
     void FlushRecord();
 
@@ -78,14 +87,14 @@ private:
     TRecorder *recorder_ = nullptr;
     TClock::time_point start_;
     TClock::time_point lastFlush_;
-    std::uint64_t now_ = 0;  // microseconds since start_, of the bytes being parsed
     TLineParser parser_{*this};
     std::array<double, TLineParser::MaxChannels> row_;
     std::atomic<bool> stopping_{false};
-    std::array<std::atomic<std::uint64_t>, 5> counts_{};
+    std::array<std::atomic<std::uint64_t>, 7> counts_{};
     std::array<std::atomic<double>, TLineParser::MaxChannels> newest_;
-    mutable std::mutex lock_;  // names_ and recordError_
+    mutable std::mutex lock_;  // names_, refusedNames_ and recordError_
     std::vector<std::string> names_;
+    std::vector<std::string> refusedNames_;
     std::string recordError_;
     std::atomic<std::uint64_t> namesVersion_{0};
 };

@@ -1,6 +1,9 @@
 #include "LineParser.h"
 
+#include <QChar>
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -11,13 +14,20 @@ namespace Kymoplot {
 
 namespace {
 
-// What a byte does to a line's fields.
-enum TByteClass : unsigned char { Plain, Separator, Mark, Comment };
+// What a byte does to a line: Space and Hard separate fields (a run of
+// spaces is one separator, each comma or semicolon is one), Mark splits a
+// label from its value, Control and High are checked for noise.
+enum TByteClass : unsigned char { Plain, Space, Hard, Mark, Comment, Control, High };
 
 constexpr std::array<TByteClass, 256> ByteClasses = [] {
     std::array<TByteClass, 256> classes{};
-    for (const unsigned char c : {' ', '\t', ',', ';'})
-        classes[c] = Separator;
+    for (int c = 0; c < 0x20; ++c)
+        classes[std::size_t(c)] = Control;
+    classes[0x7F] = Control;
+    for (int c = 0x80; c < 0x100; ++c)
+        classes[std::size_t(c)] = High;
+    classes[' '] = classes['\t'] = Space;
+    classes[','] = classes[';'] = Hard;
     classes[':'] = classes['='] = Mark;
     classes['#'] = Comment;
     return classes;
@@ -36,21 +46,21 @@ double CLocaleStrtod(const char *text, char **end)
     return strtod_l(text, end, c);
 }
 
-void AppendReplacement(std::string &out)
-{
-    out += "\xEF\xBF\xBD";
-}
+// The valid UTF-8 sequence at text[0] (at most left bytes): its length and
+// code point, or length 0 when it is not one (a stray byte, an overlong
+// form, a surrogate, beyond U+10FFFF).
+struct TCodePoint {
+    std::size_t Length = 0;
+    char32_t Point = 0;
+};
 
-// The length of the valid UTF-8 sequence at text[0] (at most left bytes), or
-// 0 when it is not one (a stray byte, an overlong form, a surrogate, beyond
-// U+10FFFF).
-std::size_t Utf8Length(const unsigned char *text, std::size_t left)
+TCodePoint DecodeUtf8(const unsigned char *text, std::size_t left)
 {
     const unsigned char c = text[0];
     std::size_t length;
     char32_t point, least;
     if (c < 0x80)
-        return 1;
+        return {1, c};
     if ((c & 0xE0) == 0xC0) {
         length = 2, point = c & 0x1F, least = 0x80;
     } else if ((c & 0xF0) == 0xE0) {
@@ -58,19 +68,35 @@ std::size_t Utf8Length(const unsigned char *text, std::size_t left)
     } else if ((c & 0xF8) == 0xF0) {
         length = 4, point = c & 0x07, least = 0x10000;
     } else {
-        return 0;
+        return {};
     }
     if (length > left)
-        return 0;
+        return {};
     for (std::size_t i = 1; i < length; ++i) {
         if ((text[i] & 0xC0) != 0x80)
-            return 0;
+            return {};
         point = (point << 6) | (text[i] & 0x3F);
     }
     if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return 0;
-    return length;
+        return {};
+    return {length, point};
 }
+
+// Control characters (C0, DEL, C1) and the replacement character, which
+// says that a decoder before us met bytes that were not text.
+bool IsNoise(char32_t point)
+{
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0xFFFD;
+}
+
+// Unicode's space, line and paragraph separators (categories Zs, Zl, Zp).
+bool IsSeparator(char32_t point)
+{
+    return point == 0x20 || point == 0xA0 || point == 0x1680 || (point >= 0x2000 && point <= 0x200A) ||
+           point == 0x2028 || point == 0x2029 || point == 0x202F || point == 0x205F || point == 0x3000;
+}
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -82,6 +108,7 @@ void TLineParser::Feed(std::string_view bytes)
     if (afterCr_ && n > 0 && p[0] == '\n')
         start = 1;  // the "\n" of a "\r\n" split between two reads
     afterCr_ = false;
+    lineStamp_ = stamp_;
     // The next line end, found by memchr, many bytes at a time. The next
     // "\n" is looked for again only once passed: CR-only lines would
     // otherwise have the rest of the read scanned for each one.
@@ -134,8 +161,9 @@ void TLineParser::Feed(std::string_view bytes)
     pending_.append(rest);
 }
 
-void TLineParser::Finish()
+void TLineParser::EndPending()
 {
+    lineStamp_ = stamp_;
     if (!skipping_ && !pending_.empty())
         ParseLine(pending_);
     pending_.clear();
@@ -143,19 +171,33 @@ void TLineParser::Finish()
     afterCr_ = false;
 }
 
-void TLineParser::DropPartialLine()
+void TLineParser::Finish()
 {
+    EndPending();
+    Settle(true);
+    firstLine_ = false;
+}
+
+void TLineParser::Connected()
+{
+    // Whatever the last connection left unfinished is not this one's start.
     pending_.clear();
-    skipping_ = true;
+    skipping_ = false;
     afterCr_ = false;
+    Settle(true);
+    firstLine_ = true;
 }
 
 void TLineParser::ParseMessage(std::string_view payload, std::string_view topic)
 {
-    Finish();
+    // A message is whole lines: nothing of the last one joins it. A header
+    // held may still be shown one by the next message.
+    EndPending();
     topic_ = topic;
+    if (!topic.empty())
+        topicName_ = CutName(topic);
     Feed(payload);
-    Finish();
+    EndPending();
     topic_ = {};
 }
 
@@ -169,10 +211,16 @@ bool TLineParser::ParseNumber(std::string_view field, double &value)
     if (s == end || *s == '+' || *s == '-')
         return false;
     std::from_chars_result read;
-    if (end - s > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+    if (end - s > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        // strtod's hex form has digits (or a point) right after "0x": no
+        // sign, no "inf" there.
+        const char next = s[2];
+        if (!std::isxdigit(static_cast<unsigned char>(next)) && next != '.')
+            return false;
         read = std::from_chars(s + 2, end, value, std::chars_format::hex);
-    else
+    } else {
         read = std::from_chars(s, end, value);
+    }
     if (read.ptr != end)
         return false;
     if (read.ec == std::errc::result_out_of_range) {
@@ -211,130 +259,296 @@ bool TLineParser::IsShortestText(std::string_view number)
     return whole.size() + fraction.size() <= 15;
 }
 
-std::string TLineParser::CleanLabel(std::string_view label)
+bool TLineParser::IsLabel(std::string_view text)
 {
-    std::string clean;
-    clean.reserve(label.size());
-    const auto *text = reinterpret_cast<const unsigned char *>(label.data());
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        const TCodePoint read = DecodeUtf8(bytes + i, text.size() - i);
+        if (read.Length == 0 || IsNoise(read.Point) || IsSeparator(read.Point))
+            return false;
+        if (i == 0 && read.Point != '_' && !QChar::isLetter(read.Point))
+            return false;
+        i += read.Length;
+    }
+    return !text.empty();
+}
+
+std::string TLineParser::CutName(std::string_view text)
+{
+    std::string name;
+    name.reserve(std::min(text.size(), MaxLabelChars * 4));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
     std::size_t i = 0, chars = 0;
-    while (i < label.size() && chars < MaxLabelChars) {
-        const std::size_t length = Utf8Length(text + i, label.size() - i);
-        if (length == 0 || text[i] < 0x20 || text[i] == 0x7F) {
-            AppendReplacement(clean);  // a stray byte, or a control character
-            i += length == 0 ? 1 : length;
+    while (i < text.size() && chars < MaxLabelChars) {
+        const std::size_t length = DecodeUtf8(bytes + i, text.size() - i).Length;
+        if (length == 0) {
+            name += "\xEF\xBF\xBD";
+            ++i;
         } else {
-            clean.append(label.data() + i, length);
+            name.append(text.data() + i, length);
             i += length;
         }
         ++chars;
     }
-    return clean;
+    return name;
 }
 
-void TLineParser::ParseLine(std::string_view line)
+// One pass over the bytes: fields, their label marks, the comment, and
+// whether the line is text at all.
+bool TLineParser::Split(std::string_view line)
 {
-    // One pass over the bytes: fields, their label marks, and the comment.
     fields_.clear();
+    if (line.starts_with(ByteOrderMark))
+        line.remove_prefix(ByteOrderMark.size());
+    const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
     const std::size_t n = line.size();
+    bool hardSinceField = true;  // a comma before the first field leaves an empty one
     for (std::size_t i = 0; i < n;) {
         TByteClass kind = ClassOf(line[i]);
-        if (kind == Separator) {
+        if (kind == Space) {
             ++i;
             continue;
         }
         if (kind == Comment)
             break;
+        if (kind == Hard) {
+            if (hardSinceField)
+                fields_.push_back({});  // ",," or a leading ","
+            hardSinceField = true;
+            ++i;
+            continue;
+        }
         std::size_t j = i, mark = std::string_view::npos;
         for (; j < n; ++j) {
             kind = ClassOf(line[j]);
-            if (kind == Separator || kind == Comment)
+            if (kind == Space || kind == Hard || kind == Comment)
                 break;
-            if (kind == Mark && mark == std::string_view::npos)
-                mark = j;
+            if (kind == Mark) {
+                if (mark == std::string_view::npos)
+                    mark = j;
+            } else if (kind == Control) {
+                return false;
+            } else if (kind == High) {
+                const TCodePoint read = DecodeUtf8(bytes + j, n - j);
+                if (read.Length == 0 || IsNoise(read.Point))
+                    return false;
+                j += read.Length - 1;
+            }
         }
         if (mark == std::string_view::npos)
             fields_.push_back({{}, line.substr(i, j - i), false});
         else
             fields_.push_back({line.substr(i, mark - i), line.substr(mark + 1, j - mark - 1), true});
+        hardSinceField = false;
         i = j;
+    }
+    // After a comment, the rest may hold anything: it is not read.
+    while (!fields_.empty() && !fields_.back().HasLabel && fields_.back().Text.empty())
+        fields_.pop_back();  // separators at the end add nothing
+    // "a: 1": a label alone and the number after it are one field.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
+        TField field = fields_[k];
+        double unused;
+        if (field.HasLabel && field.Text.empty() && !field.Label.empty() && k + 1 < fields_.size() &&
+            !fields_[k + 1].HasLabel && ParseNumber(fields_[k + 1].Text, unused))
+            field.Text = fields_[++k].Text;
+        fields_[kept++] = field;
+    }
+    fields_.resize(kept);
+    return true;
+}
+
+// A line of labels only: words, or "label:" alone, each a name once.
+bool TLineParser::IsHeader() const
+{
+    if (!topic_.empty() || fields_.empty())
+        return false;
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
+        const TField &field = fields_[k];
+        const std::string_view name = field.HasLabel ? field.Label : field.Text;
+        if ((field.HasLabel && !field.Text.empty()) || !IsLabel(name))
+            return false;
+        for (std::size_t before = 0; before < k; ++before) {
+            const TField &other = fields_[before];
+            if (CutName(other.HasLabel ? other.Label : other.Text) == CutName(name))
+                return false;
+        }
+    }
+    return true;
+}
+
+void TLineParser::ParseLine(std::string_view line)
+{
+    if (!Split(line)) {
+        // What noise follows, or comes next, may be noise that looks like
+        // text ("m=7" among random bytes): a line held is dropped, and the
+        // next one is taken as one that may have been cut.
+        ++counts_.NoiseLines;
+        Settle(false);
+        firstLine_ = true;
+        return;
     }
     if (fields_.empty())
         return;
     ++counts_.Lines;
-
-    values_.clear();
-    std::size_t unlabelled = 0, labelled = 0, words = 0, bad = 0;
-    bool header = topic_.empty();  // a line of names only, so far
-    const auto store = [&](int channel, double value, std::string_view text) {
-        if (channel < 0)
-            ++counts_.Refused;
-        else
-            values_.push_back({channel, value, IsShortestText(text) ? text : std::string_view()});
-    };
-    for (std::size_t k = 0; k < fields_.size(); ++k) {
-        const TField &field = fields_[k];
-        double value;
-        if (!field.HasLabel) {
-            if (!ParseNumber(field.Text, value)) {
-                ++words;
-                continue;
-            }
-            header = false;
-            if (topic_.empty()) {
-                store(ChannelAt(unlabelled++), value, field.Text);
-            } else {
-                topicLabel_.assign(topic_);
-                if (unlabelled++ > 0)
-                    topicLabel_ += '[' + std::to_string(unlabelled) + ']';
-                store(ChannelOf(topicLabel_, labelled++), value, field.Text);
-            }
-        } else if (field.Label.empty()) {
-            ++bad;  // ":5", "=": a value with an empty label
-        } else if (!field.Text.empty()) {
-            if (ParseNumber(field.Text, value)) {
-                header = false;
-                store(ChannelOf(field.Label, labelled++), value, field.Text);
-            } else {
-                ++bad;
-            }
-        } else if (k + 1 < fields_.size() && !fields_[k + 1].HasLabel && ParseNumber(fields_[k + 1].Text, value)) {
-            ++k;  // "a: 1"
-            header = false;
-            store(ChannelOf(field.Label, labelled++), value, fields_[k].Text);
-        } else {
-            ++words;  // "a:" alone, a name as a header gives it
-        }
-    }
-    if (header && bad == 0) {
-        std::size_t position = 0;
-        for (const TField &field : fields_) {
-            const int channel = ChannelAt(position++);
-            if (channel < 0)
-                ++counts_.Refused;
-            else
-                Rename(channel, CleanLabel(field.HasLabel ? field.Label : field.Text));
-        }
+    const bool first = std::exchange(firstLine_, false);
+    if (IsHeader()) {
+        Settle(false);  // a header before this one, or a first line, shown to be neither
+        Hold(THeld::Header, line);
         return;
     }
-    counts_.Skipped += words + bad;
+    std::size_t values = 0, filled = 0;
+    double unused;
+    for (const TField &field : fields_) {
+        values += (!field.HasLabel || !field.Label.empty()) && ParseNumber(field.Text, unused);
+        filled += field.HasLabel || !field.Text.empty();
+    }
+    if (values == 0) {
+        counts_.Skipped += filled;  // words that name nothing: text a device prints
+        return;
+    }
+    if (first) {
+        Hold(THeld::FirstLine, line);
+        return;
+    }
+    if (held_ != THeld::None) {
+        // This line says what the held one was. Settling parses the held
+        // line anew, so this line's fields are kept aside meanwhile.
+        const std::vector<TField> fields = fields_;
+        const std::uint64_t stamp = lineStamp_;
+        Split(heldLine_);
+        bool shown = fields_.size() == fields.size();
+        for (std::size_t k = 0; shown && k < fields.size(); ++k) {
+            const TField &held = fields_[k];
+            if (held_ == THeld::Header)  // unlabelled data, or under the header's labels
+                shown = !fields[k].HasLabel || fields[k].Label == (held.HasLabel ? held.Label : held.Text);
+            else  // the same labels: none of them was cut
+                shown = held.HasLabel && fields[k].HasLabel && held.Label == fields[k].Label;
+        }
+        if (!shown) {
+            fields_ = fields;
+            Settle(false);
+        } else if (std::exchange(held_, THeld::None) == THeld::Header) {
+            ApplyHeader();
+        } else {
+            lineStamp_ = heldStamp_;
+            ParseValues();
+        }
+        fields_ = fields;
+        lineStamp_ = stamp;
+    }
+    lastDataFields_ = fields_.size();
+    ParseValues();
+}
+
+void TLineParser::Hold(THeld kind, std::string_view line)
+{
+    held_ = kind;
+    heldLine_.assign(line);
+    heldStamp_ = lineStamp_;
+}
+
+// The held line is settled without a data line after it: at the end of a
+// stream a header is kept when the data before it had as many fields; a
+// first line that nothing showed whole is dropped.
+void TLineParser::Settle(bool atEnd)
+{
+    const THeld held = std::exchange(held_, THeld::None);
+    if (held == THeld::None)
+        return;
+    const std::vector<TField> fields = fields_;
+    Split(heldLine_);
+    if (held == THeld::FirstLine)
+        ++counts_.PartialLines;
+    else if (!(atEnd && fields_.size() == lastDataFields_ && ApplyHeader()))
+        counts_.Skipped += fields_.size();
+    fields_ = fields;
+    heldLine_.clear();
+}
+
+// Names the channels by column after the header in fields_, unless a name
+// belongs to a channel beyond its columns.
+bool TLineParser::ApplyHeader()
+{
+    const std::size_t columns = std::min(fields_.size(), std::size_t(MaxChannels));
+    std::vector<std::string> names;
+    names.reserve(columns);
+    for (std::size_t k = 0; k < columns; ++k) {
+        const TField &field = fields_[k];
+        names.push_back(CutName(field.HasLabel ? field.Label : field.Text));
+        if (const auto found = byName_.find(names.back()); found != byName_.end() && found->second >= int(columns)) {
+            counts_.Skipped += fields_.size();
+            return false;
+        }
+    }
+    counts_.Refused += fields_.size() - columns;
+    // The old names go first, so that a header may swap two.
+    for (std::size_t k = 0; k < columns && k < names_.size(); ++k)
+        if (names_[k] != names[k])
+            byName_.erase(names_[k]);
+    for (std::size_t k = 0; k < columns; ++k) {
+        if (k < names_.size())
+            Rename(int(k), std::move(names[k]));
+        else
+            AddChannel(std::move(names[k]));
+    }
+    return true;
+}
+
+// The values of the line in fields_, to the sink.
+void TLineParser::ParseValues()
+{
+    values_.clear();
+    std::size_t skipped = 0, labelled = 0;
+    const auto store = [&](int channel, std::string_view label, double value, std::string_view text) {
+        if (channel == -1) {
+            ++counts_.Refused;
+            Refuse(label);
+        } else if (channel < 0) {
+            ++skipped;  // not a label
+        } else {
+            values_.push_back({channel, value, IsShortestText(text) ? text : std::string_view()});
+        }
+    };
+    for (std::size_t column = 0; column < fields_.size(); ++column) {
+        const TField &field = fields_[column];
+        double value;
+        if (!field.HasLabel && field.Text.empty())
+            continue;  // an empty column
+        if (!ParseNumber(field.Text, value) || (field.HasLabel && field.Label.empty())) {
+            ++skipped;
+            continue;
+        }
+        if (field.HasLabel) {
+            store(ChannelOf(field.Label, labelled++, false), field.Label, value, field.Text);
+        } else if (!topic_.empty()) {
+            topicLabel_ = topicName_;
+            if (column > 0)
+                topicLabel_.append("[").append(std::to_string(column + 1)).append("]");
+            store(ChannelOf(topicLabel_, labelled++, true), topicLabel_, value, field.Text);
+        } else {
+            store(ChannelAt(column), {}, value, field.Text);
+        }
+    }
+    counts_.Skipped += skipped;
     if (values_.empty())
         return;
     counts_.Values += values_.size();
     sink_.LineParsed(values_);
 }
 
-int TLineParser::ChannelOf(std::string_view label, std::size_t ordinal)
+// The channel of a label, or of a name the source gives (-1: none left for
+// a new one; -2: not a label).
+int TLineParser::ChannelOf(std::string_view label, std::size_t ordinal, bool isName)
 {
     if (ordinal < recent_.size() && recent_[ordinal].first == label)
         return recent_[ordinal].second;
+    if (!isName && !IsLabel(label))
+        return -2;
+    std::string name = isName ? std::string(label) : CutName(label);
     int channel;
-    std::string name(label);
-    auto found = byName_.find(name);
-    if (found == byName_.end()) {
-        name = CleanLabel(label);
-        found = byName_.find(name);
-    }
-    if (found != byName_.end())
+    if (const auto found = byName_.find(name); found != byName_.end())
         channel = found->second;
     else if (names_.size() >= std::size_t(MaxChannels))
         return -1;
@@ -362,7 +576,7 @@ int TLineParser::AddChannel(std::string name)
     const int channel = int(names_.size());
     names_.push_back(std::move(name));
     if (!names_.back().empty())
-        byName_.emplace(names_.back(), channel);
+        byName_[names_.back()] = channel;
     sink_.ChannelNamed(channel, names_.back());
     return channel;
 }
@@ -379,6 +593,15 @@ void TLineParser::Rename(int channel, std::string name)
         byName_[old] = channel;
     recent_.clear();  // a label seen before may name another channel now
     sink_.ChannelNamed(channel, old);
+}
+
+void TLineParser::Refuse(std::string_view label)
+{
+    if (label.empty() || refusedNames_.size() >= MaxRefusedNames)
+        return;
+    std::string name = CutName(label);
+    if (std::find(refusedNames_.begin(), refusedNames_.end(), name) == refusedNames_.end())
+        refusedNames_.push_back(std::move(name));
 }
 
 }  // namespace Kymoplot

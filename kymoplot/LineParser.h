@@ -26,29 +26,49 @@ public:
     virtual ~TLineSink() = default;
     // Channel (0 to MaxChannels - 1) is new, or has a new name (empty: none).
     virtual void ChannelNamed(int channel, const std::string &name) = 0;
-    // A line's values, in the order they stood in it.
+    // A line's values, in the order they stood in it; a channel may stand
+    // more than once. TLineParser::Stamp() says when the line came.
     virtual void LineParsed(std::span<const TLineValue> values) = 0;
 };
 
 // What the parser met that it did not plot.
 struct TLineCounts {
-    std::uint64_t Lines = 0;      // lines with anything but separators and comments in them
-    std::uint64_t Values = 0;     // values handed on
-    std::uint64_t Skipped = 0;    // tokens that are neither a number, a label nor a header word
-    std::uint64_t LongLines = 0;  // lines longer than MaxLineBytes, dropped whole
-    std::uint64_t Refused = 0;    // values for a channel beyond MaxChannels
+    std::uint64_t Lines = 0;         // lines with anything but separators and comments in them
+    std::uint64_t Values = 0;        // values handed on
+    std::uint64_t Skipped = 0;       // tokens that are neither a number, a label nor a header word
+    std::uint64_t LongLines = 0;     // lines longer than MaxLineBytes, dropped whole
+    std::uint64_t NoiseLines = 0;    // lines with bytes that are not text, dropped whole
+    std::uint64_t PartialLines = 0;  // lines that may have been cut (after a connect or noise), dropped
+    std::uint64_t Refused = 0;       // values for a channel beyond MaxChannels
 };
 
-// Turns a byte stream into lines and lines into channel values. A line ends
-// at "\n", "\r\n" or "\r". Fields are separated by runs of spaces, tabs,
-// commas and semicolons, and "#" starts a comment. A field is a number (as
-// strtod reads it: exponents, hex, nan, inf), "label:value" or "label=value"
-// (the value may also be the next field: "a: 1"), or a word. Labelled values
-// go to the channel of that name, a new name making a new channel; the k-th
-// unlabelled value of a line goes to channel k. A line of words (or of
-// "label:" alone) names the channels by position, as a header does. In a
-// line with values, a word is skipped and counted. Labels are valid UTF-8
-// (bad bytes replaced by U+FFFD) of at most MaxLabelChars characters.
+// Turns a byte stream into lines and lines into channel values.
+//
+// A line ends at "\n", "\r\n" or "\r". A line holding bytes that are not
+// text (invalid UTF-8, control characters but tab, U+FFFD) is noise: it is
+// dropped whole and counted, so that line noise never makes or names a
+// channel; the line after it is taken as the first after a connect (see
+// Connected()). "#" starts a comment.
+//
+// Fields are separated by runs of spaces and tabs, or by a comma or
+// semicolon (with spaces around it or not); an empty field between two
+// commas or semicolons is a column without a value; separators at the end
+// of a line add nothing. A field is a number (the whole of it as strtod
+// reads it in the C locale: exponents, hex, nan, inf), "label:value" or
+// "label=value" (the value may also be the next field: "a: 1"), or a word.
+// A label is printable UTF-8 that starts with a letter (any script) or "_",
+// without separators, cut to MaxLabelChars characters; a labelled value
+// goes to the channel of that name, a new name making a new channel. A
+// value without a label goes to the channel of its column: the k-th field
+// of a line is column k, whatever the fields before it hold. A field that
+// is not one of these is skipped and counted, and keeps its column.
+//
+// A line of labels only (words, or "label:" alone) is a header: it names
+// the channels by column, once the next data line shows that it is one (as
+// many fields, unlabelled or under the header's labels in order), and only
+// if none of its names belongs to a channel outside its columns: a name
+// belongs to one channel at a time. Otherwise it is skipped and counted.
+//
 // Memory stays bounded whatever comes: a line's bytes, the names and their
 // lookup are all capped.
 class TLineParser {
@@ -56,24 +76,37 @@ public:
     static constexpr int MaxChannels = 64;
     static constexpr std::size_t MaxLineBytes = 64 * 1024;
     static constexpr std::size_t MaxLabelChars = 64;
+    static constexpr std::size_t MaxRefusedNames = 8;
 
     explicit TLineParser(TLineSink &sink) : sink_(sink) {}
 
+    // The time the next bytes came at, in the caller's unit; handed back by
+    // Stamp() with the lines they end.
+    void SetStamp(std::uint64_t stamp) { stamp_ = stamp; }
+    // When the line being handed on came (a line held back keeps its own).
+    std::uint64_t Stamp() const { return lineStamp_; }
+
     // The next bytes of the stream.
     void Feed(std::string_view bytes);
-    // The stream has ended: a last line without its end counts.
+    // The stream has ended: a last line without its end counts, and a header
+    // or first line still held is settled.
     void Finish();
-    // The bytes up to the next line end are dropped: after connecting to a
-    // stream already under way, its first line is most likely partial.
-    void DropPartialLine();
+    // A new connection to a stream that may be under way: its first line may
+    // have been cut. A header is kept; a first line of values is kept only
+    // when the next line shows it whole (the same labels in the same order),
+    // otherwise it is dropped and counted.
+    void Connected();
     // A message of whole lines (a datagram, an MQTT payload). With a topic,
-    // the message's unlabelled values are named by it: the first one by the
-    // topic itself, the k-th (k > 1) by "topic[k]".
+    // the message's unlabelled values are named by it: the one in the first
+    // column by the topic itself (cut to MaxLabelChars characters), the one
+    // in column k (k > 1) by "topic[k]".
     void ParseMessage(std::string_view payload, std::string_view topic = {});
 
     const TLineCounts &Counts() const { return counts_; }
     int Channels() const { return int(names_.size()); }
     const std::string &Name(int channel) const { return names_[std::size_t(channel)]; }
+    // The first few labels refused for want of a channel, for the user.
+    const std::vector<std::string> &RefusedNames() const { return refusedNames_; }
 
     // The number a field holds, read as strtod reads it in the C locale; false
     // when the whole field is not one.
@@ -83,36 +116,60 @@ public:
     // no shorter text reads back as the same double), fixed notation where
     // it is the shorter one.
     static bool IsShortestText(std::string_view number);
-    // Label as valid UTF-8 of at most MaxLabelChars characters.
-    static std::string CleanLabel(std::string_view label);
+    // Whether text is a label: printable UTF-8 that starts with a letter or
+    // "_", without control characters, U+FFFD or separators.
+    static bool IsLabel(std::string_view text);
+    // Text cut to MaxLabelChars characters (valid UTF-8 expected; a bad byte
+    // becomes U+FFFD).
+    static std::string CutName(std::string_view text);
 
 private:
     struct TField {
         std::string_view Label;  // empty: none
-        std::string_view Text;   // what stands after the label
+        std::string_view Text;   // what stands after the label; empty for an empty field
         bool HasLabel = false;
     };
+    enum class THeld { None, Header, FirstLine };
+
+    void EndPending();
     void ParseLine(std::string_view line);
-    int ChannelOf(std::string_view label, std::size_t ordinal);
+    bool Split(std::string_view line);
+    bool IsHeader() const;
+    void Hold(THeld kind, std::string_view line);
+    void Settle(bool atEnd);
+    bool ApplyHeader();
+    void ParseValues();
+    int ChannelOf(std::string_view label, std::size_t ordinal, bool isName);
     int ChannelAt(std::size_t position);
     int AddChannel(std::string name);
     void Rename(int channel, std::string name);
+    void Refuse(std::string_view label);
 
     TLineSink &sink_;
     TLineCounts counts_;
+    std::uint64_t stamp_ = 0;       // of the bytes being fed
+    std::uint64_t lineStamp_ = 0;   // of the line being handed on
     std::string pending_;           // the start of a line whose end has not come yet
-    bool skipping_ = false;         // inside a line dropped whole (too long, or partial)
+    bool skipping_ = false;         // inside a line dropped whole (too long)
     bool afterCr_ = false;          // the last byte was "\r": a "\n" now ends nothing
+    bool firstLine_ = false;        // the next line is the first after a connect
     std::string_view topic_;        // of the message being parsed
+    // A line held until the next data line shows what it is.
+    THeld held_ = THeld::None;
+    std::string heldLine_;
+    std::uint64_t heldStamp_ = 0;
+    std::size_t lastDataFields_ = 0;  // fields of the last data line, for a header at the end
     std::vector<std::string> names_;
     std::unordered_map<std::string, int> byName_;  // names_ inverted
     // The label met at each labelled position of the last lines, and its
     // channel: a stream repeats its labels in the same order, and this spares
     // the lookup.
     std::vector<std::pair<std::string, int>> recent_;
-    std::vector<TField> fields_;    // of the line being parsed
+    std::vector<std::string> refusedNames_;
+    std::vector<TField> fields_;  // of the line being parsed
     std::vector<TLineValue> values_;
-    std::string topicLabel_;
+    std::string topicName_;   // the topic cut to MaxLabelChars
+    std::string topicLabel_;  // the topic's name of a column
 };
 
 }  // namespace Kymoplot
