@@ -61,7 +61,11 @@ void ShowCurrentException()
 
 void ShowCurrentExceptionLater()
 {
-    const QString message = CurrentExceptionMessage();
+    ShowErrorMessageLater(CurrentExceptionMessage());
+}
+
+void ShowErrorMessageLater(const QString &message)
+{
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [message] { Show(message); }, Qt::QueuedConnection);
     else

@@ -26,6 +26,9 @@ KYMOLINE_EXPORT void SetErrorDisplay(TErrorDisplay display);
 KYMOLINE_EXPORT QString ExceptionMessage(std::exception_ptr error);
 // Shows a message through the display.
 KYMOLINE_EXPORT void ShowErrorMessage(const QString &message);
+// The same once the event loop is back: for a place that must not wait on a
+// dialog (a paint, a frame's timer that would run again inside it).
+KYMOLINE_EXPORT void ShowErrorMessageLater(const QString &message);
 // Shows the exception being handled (call inside a catch block).
 KYMOLINE_EXPORT void ShowCurrentException();
 // The same where no dialog may open now (inside a paint): the message is

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <kymoline/ErrorDisplay.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -223,6 +226,107 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(w.ScreenPicture(), before);
         QCOMPARE(w.Chart->ScrollBack(), 30);
+    }
+
+    // Each value is handed over once whatever the taker throws: the one
+    // that threw is counted as dropped, the next drain goes on after it, and
+    // a taker that throws every time still empties the ring.
+    void drainHandsEachValueOnce()
+    {
+        TKymolineFeed feed(16);
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(feed.Push(i % 3, i));
+        std::vector<double> taken;
+        const auto noCaption = [](int, const QString &) {};
+        const auto throwAt = [&](double at) {
+            return [&taken, at](int, double value) {
+                if (value == at)
+                    throw std::bad_alloc();
+                taken.push_back(value);
+            };
+        };
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, feed.Drain(throwAt(3), noCaption));
+        QCOMPARE(feed.Drain(throwAt(-1), noCaption), std::size_t(6));
+        QCOMPARE(taken, (std::vector<double>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+        QCOMPARE(feed.Dropped(), 1u);
+
+        for (int i = 0; i < 16; ++i)
+            QVERIFY(feed.Push(0, i));
+        QVERIFY(!feed.HasRoom(1));
+        const auto always = [](int, double) { throw std::bad_alloc(); };
+        for (int i = 0; i < 16; ++i)
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, feed.Drain(always, noCaption));
+        QVERIFY(feed.HasRoom(16));
+        QCOMPARE(feed.Dropped(), 17u);
+
+        // Captions: the one that threw is lost, the later ones stay, in order.
+        for (int channel = 0; channel < 4; ++channel)
+            feed.SetCaption(channel, QString::number(channel));
+        QStringList named;
+        const auto failAt1 = [&named](int channel, const QString &text) {
+            if (channel == 1)
+                throw std::bad_alloc();
+            named << text;
+        };
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, feed.Drain([](int, double) {}, failAt1));
+        feed.SetCaption(5, QStringLiteral("5"));
+        feed.Drain([](int, double) {}, failAt1);
+        QCOMPARE(named, (QStringList{"0", "2", "3", "5"}));
+    }
+
+    // A channel the memory cannot hold: its values are counted as dropped,
+    // it is said once, the chart goes on with the channels it has, and makes
+    // the channel once there is memory again. The memory is bounded by the
+    // process's address space, which the sanitizers reserve by terabytes.
+    void channelTheMemoryCannotHold()
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        QSKIP("the sanitizers reserve more address space than any limit leaves");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        QSKIP("the sanitizers reserve more address space than any limit leaves");
+#endif
+#endif
+        QStringList said;
+        SetErrorDisplay([&said](const QString &message) { said << message; });
+        TChartWindow w;
+        w.Chart->setHistoryLength(TCustomKymoline::MaxHistoryLength);  // 8 MB a channel
+        const auto feed = w.Chart->OpenFeed();
+        QVERIFY(feed->Push(0, 1));
+        QTRY_COMPARE(w.Chart->History().Received(0), 1);
+
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+        long pages = 0;
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        pages = statm.readAll().split(' ').value(0).toLong();
+        rlimit tight = before;
+        tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(20) << 20);  // two channels more, at most
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        std::vector<double> row(20);
+        for (int round = 0; round < 5; ++round) {
+            for (int channel = 0; channel < 20; ++channel)
+                row[std::size_t(channel)] = round * 100 + channel;
+            QVERIFY(feed->PushRow(row));
+            QTest::qWait(60);  // a frame or more each
+        }
+        const int made = w.Chart->LastChannel() + 1;
+        QCOMPARE(setrlimit(RLIMIT_AS, &before), 0);
+        QVERIFY2(made > 1 && made < 20, qPrintable(QString::number(made)));
+        for (int channel = 0; channel < made; ++channel)
+            QCOMPARE(w.Chart->History().Received(channel), channel == 0 ? 6 : 5);
+        QCOMPARE(feed->Dropped(), quint64(5 * (20 - made)));
+        QTRY_COMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QStringLiteral("channel %1").arg(made)) && said[0].contains(QLatin1String("MB")),
+                 qPrintable(said[0]));
+
+        // With memory again, the next values make the channels.
+        QVERIFY(feed->PushRow(row));
+        QTRY_COMPARE(w.Chart->LastChannel(), 19);
+        QCOMPARE(w.Chart->History().Received(19), 1);
+        QCOMPARE(feed->Dropped(), quint64(5 * (20 - made)));
+        SetErrorDisplay(nullptr);
     }
 };
 

@@ -84,6 +84,7 @@ public:
     // Adds channel LastChannel() + 1 with a row of zeros, visible.
     void AddChannel()
     {
+        visible_.reserve(visible_.size() + 1);  // so that the row is never added without its flag
         rows_.push_back({std::vector<double>(static_cast<std::size_t>(length_), 0.0), 0, 0, {}, 0});
         visible_.push_back(true);
     }

@@ -205,23 +205,63 @@ void TCustomKymoline::TakeFeeds()
 }
 
 // Once a frame: everything the feeds hold, then one repaint. A feed nobody
-// else holds any more is emptied and let go.
+// else holds any more is emptied and let go. A value for a channel the
+// memory cannot hold is counted as dropped by its feed, and the chart goes
+// on with the channels it has.
 void TCustomKymoline::TakeFeedValues()
 {
     const TScrollNotice notice(this);
     std::size_t taken = 0;
-    const auto take = [this](int channel, double value) { Store(channel, value, nullptr); };
-    const auto name = [this](int channel, const QString &caption) {
-        NewChannelsUpTo(channel);
-        channelItems_[channel]->setCaption(caption);
-    };
-    for (const std::shared_ptr<TKymolineFeed> &feed : feeds_)
+    for (const std::shared_ptr<TKymolineFeed> &feed : feeds_) {
+        int unmade = MaxChannels;  // the first channel found too big for the memory this frame
+        quint64 lost = 0;
+        const auto take = [&](int channel, double value) {
+            if (channel >= unmade || !MakeChannelsUpTo(channel)) {
+                unmade = std::min(unmade, channel);
+                ++lost;
+                return;
+            }
+            Store(channel, value, nullptr);
+        };
+        const auto name = [&](int channel, const QString &caption) {
+            if (channel < unmade && MakeChannelsUpTo(channel))
+                channelItems_[channel]->setCaption(caption);
+            else
+                unmade = std::min(unmade, channel);
+        };
         taken += feed->Drain(take, name);
+        feed->DropTaken(lost);
+    }
     std::erase_if(feeds_, [](const std::shared_ptr<TKymolineFeed> &feed) { return feed.use_count() == 1; });
     if (feeds_.empty() && feedTimer_)
         feedTimer_->stop();
     if (taken > 0)
         FeedTaken();
+}
+
+// Makes the channels up to index if they are not there yet; false when the
+// memory cannot hold them, said once until a channel is made again (said
+// later: a dialog now would run frames inside this one).
+bool TCustomKymoline::MakeChannelsUpTo(int index)
+{
+    if (index < int(channelItems_.size()))
+        return true;
+    try {
+        NewChannelsUpTo(index);
+        memoryShort_ = false;
+        return true;
+    } catch (const std::bad_alloc &) {
+        if (!memoryShort_) {
+            memoryShort_ = true;
+            const double megabytes = double(history_.Length()) * sizeof(double) / (1 << 20);
+            ShowErrorMessageLater(QStringLiteral("Not enough memory for channel %1 (a history of %2 values, %3 MB): "
+                                                 "its values are dropped")
+                                      .arg(history_.LastChannel() + 1)
+                                      .arg(history_.Length())
+                                      .arg(megabytes, 0, 'f', 1));
+        }
+        return false;
+    }
 }
 
 TCustomKymoline::~TCustomKymoline()

@@ -273,6 +273,7 @@ private:
     // needed), as a point does; Added() ends a round of them.
     void Store(int index, double value, const QString *caption);
     void NewChannelsUpTo(int index);
+    bool MakeChannelsUpTo(int index);
     void TakeFeedValues();
     // Received values are drawn on the edge of the scale.
     bool ClampsValues() const;
@@ -326,6 +327,7 @@ private:
     int frameRate_ = 60;
     std::vector<std::shared_ptr<TKymolineFeed>> feeds_;
     QTimer *feedTimer_ = nullptr;  // made with the first feed
+    bool memoryShort_ = false;     // a channel could not be made, and it was said
     struct TPause {
         bool On = false;
         int Channels = 0;         // the channels in the picture when it began

@@ -38,6 +38,17 @@ void TKymolineFeed::SetCaption(int channel, const QString &caption)
     captionsPending_.store(true, std::memory_order_release);
 }
 
+// The captions after one that threw go before any set since, in order.
+void TKymolineFeed::RequeueCaptions(std::vector<std::pair<int, QString>> &captions, std::size_t from)
+{
+    if (from >= captions.size())
+        return;
+    const std::lock_guard lock(captionLock_);
+    captions_.insert(captions_.begin(), std::make_move_iterator(captions.begin() + std::ptrdiff_t(from)),
+                     std::make_move_iterator(captions.end()));
+    captionsPending_.store(true, std::memory_order_release);
+}
+
 quint64 TKymolineFeed::Dropped() const
 {
     quint64 dropped = dropped_.load(std::memory_order_relaxed);

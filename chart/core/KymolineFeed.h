@@ -62,7 +62,10 @@ public:
 
     // The chart's side, on its thread.
     // Hands every value pushed so far to take(channel, value), in order, after
-    // the captions set so far to caption(channel, text).
+    // the captions set so far to caption(channel, text). Each value and
+    // caption is handed over once, even when take or caption throws: the one
+    // that threw is counted as dropped (a caption is simply lost), and the
+    // next call goes on after it.
     template <class Take, class Caption> std::size_t Drain(Take &&take, Caption &&caption)
     {
         if (captionsPending_.exchange(false, std::memory_order_acquire)) {
@@ -71,16 +74,32 @@ public:
                 const std::lock_guard lock(captionLock_);
                 captions.swap(captions_);
             }
-            for (const auto &[channel, text] : captions)
-                caption(channel, text);
+            std::size_t i = 0;
+            try {
+                for (; i < captions.size(); ++i)
+                    caption(captions[i].first, captions[i].second);
+            } catch (...) {
+                RequeueCaptions(captions, i + 1);
+                throw;
+            }
         }
         const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
         const std::uint64_t head = head_.load(std::memory_order_acquire);
-        for (std::uint64_t i = tail; i != head; ++i)
-            take(int(channels_[i & mask_]), values_[i & mask_]);
+        std::uint64_t i = tail;
+        try {
+            for (; i != head; ++i)
+                take(int(channels_[i & mask_]), values_[i & mask_]);
+        } catch (...) {
+            Drop(1);
+            tail_.store(i + 1, std::memory_order_release);
+            throw;
+        }
         tail_.store(head, std::memory_order_release);
         return std::size_t(head - tail);
     }
+    // Values the chart took but could not keep (no memory for their
+    // channel): counted as dropped.
+    void DropTaken(quint64 count) { Drop(count); }
     // The chart has gone: what the ring holds is dropped, and so is any push.
     void Close() { closed_.store(true, std::memory_order_release); }
     bool Closed() const { return closed_.load(std::memory_order_acquire); }
@@ -93,6 +112,7 @@ private:
         cachedTail_ = tail_.load(std::memory_order_acquire);
         return head - cachedTail_ + count <= Capacity();
     }
+    void RequeueCaptions(std::vector<std::pair<int, QString>> &captions, std::size_t from);
     bool Drop(quint64 count)
     {
         dropped_.fetch_add(count, std::memory_order_relaxed);
