@@ -3,6 +3,7 @@
 #include "Intake.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,8 +12,8 @@
 
 namespace Kymoplot {
 
-TFileSource::TFileSource(TIntake &intake, bool endAtEnd, const QString &path)
-    : TSource(intake, endAtEnd), path_(path), timer_(this)
+TFileSource::TFileSource(TIntake &intake, bool endAtEnd, const QString &path, TOtherSource notAFile)
+    : TSource(intake, endAtEnd), path_(path), notAFile_(std::move(notAFile)), timer_(this)
 {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TFileSource::Poll);
@@ -28,9 +29,18 @@ void TFileSource::Start()
     Poll();
 }
 
+void TFileSource::Stop()
+{
+    timer_.stop();
+    if (other_)
+        other_->Stop();
+}
+
 bool TFileSource::Open()
 {
-    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for its writer, and this
+    // thread could then not be stopped.
+    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd_ < 0 || fstat(fd_, &info) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
@@ -45,9 +55,17 @@ bool TFileSource::Open()
         waitingFor_ = reason;
         return false;
     }
+    if (!S_ISREG(info.st_mode)) {
+        Close();
+        other_ = notAFile_();
+        other_->SetStatus(Status());
+        other_->Start();
+        return false;
+    }
     device_ = info.st_dev;
     inode_ = info.st_ino;
     offset_ = 0;
+    seenSize_ = info.st_size;
     waitingFor_.clear();
     Report(TState::Connected, endAtEnd_ ? QStringLiteral("reading %1").arg(path_)
                                         : QStringLiteral("following %1").arg(path_));
@@ -61,26 +79,79 @@ void TFileSource::Close()
     fd_ = -1;
 }
 
+bool TFileSource::StillTheSame()
+{
+    struct stat info {};
+    if (fstat(fd_, &info) != 0)
+        return true;
+    if (info.st_size < offset_) {
+        ReadAgain(QStringLiteral("truncated"));
+        return false;
+    }
+    const std::size_t length = std::size_t(std::min<off_t>(offset_, off_t(Witness)));
+    std::array<char, Witness> now{};
+    if (length > 0 && ::pread(fd_, now.data(), length, offset_ - off_t(length)) == ssize_t(length) &&
+        std::memcmp(now.data(), witness_.data() + Witness - length, length) != 0) {
+        ReadAgain(QStringLiteral("written anew"));
+        return false;
+    }
+    seenSize_ = std::max(seenSize_, info.st_size);
+    return true;
+}
+
+// The file was cut and written again in place: what it held beyond the
+// last read is gone, and the line under way with it.
+void TFileSource::ReadAgain(const QString &why)
+{
+    const off_t lost = seenSize_ - offset_;
+    intake_.Restart(false);
+    ::lseek(fd_, 0, SEEK_SET);
+    offset_ = 0;
+    seenSize_ = 0;
+    QString text = QStringLiteral("following %1 (%2: read again from its start").arg(path_, why);
+    if (lost > 0)
+        text += QStringLiteral("; %1 bytes of it could not be read before").arg(lost);
+    Report(TState::Connected, text + QLatin1Char(')'));
+}
+
 bool TFileSource::ReadSome()
 {
     std::size_t total = 0;
     while (total < MostPerPoll) {
+        if (!StillTheSame())
+            continue;
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return false;
+        // The bytes that must still be there at the next read.
+        const std::size_t n = std::size_t(got);
+        if (n >= Witness) {
+            std::memcpy(witness_.data(), buffer_.data() + n - Witness, Witness);
+        } else {
+            std::memmove(witness_.data(), witness_.data() + n, Witness - n);
+            std::memcpy(witness_.data() + Witness - n, buffer_.data(), n);
+        }
         offset_ += got;
-        total += std::size_t(got);
-        intake_.Read(std::string_view(buffer_.data(), std::size_t(got)));
+        seenSize_ = std::max(seenSize_, offset_);
+        total += n;
+        intake_.Read(std::string_view(buffer_.data(), n));
     }
     return true;
+}
+
+bool TFileSource::ReplacedAndWritten() const
+{
+    struct stat named {};
+    return ::stat(QFile::encodeName(path_).constData(), &named) == 0 &&
+           (named.st_dev != device_ || named.st_ino != inode_) && (named.st_size > 0 || !S_ISREG(named.st_mode));
 }
 
 void TFileSource::Poll()
 {
     if (fd_ < 0 && !Open()) {
-        if (!endAtEnd_)
+        if (!endAtEnd_ && !other_)
             timer_.start(PollMs * 5);
         return;
     }
@@ -94,20 +165,15 @@ void TFileSource::Poll()
         Finish();
         return;
     }
-    // At the end for now: has the file been cut short, or replaced?
-    struct stat open {}, named {};
-    if (fstat(fd_, &open) == 0 && open.st_size < offset_) {
-        intake_.Restart();
-        ::lseek(fd_, 0, SEEK_SET);
-        offset_ = 0;
-        Report(TState::Connected, QStringLiteral("following %1 (truncated: read again from its start)").arg(path_));
-        timer_.start(0);
-        return;
-    }
-    if (::stat(QFile::encodeName(path_).constData(), &named) == 0 &&
-        (named.st_dev != device_ || named.st_ino != inode_)) {
-        intake_.Restart();
+    // Replaced: the old file is followed until its writer has moved on to
+    // the new one. Once the new one holds data, what the writer wrote to
+    // the old one is all there: it is read to its end, then left.
+    if (ReplacedAndWritten()) {
+        while (ReadSome()) {
+        }
+        intake_.Restart(true);
         Close();
+        Report(TState::Connected, QStringLiteral("following %1 (replaced: the old file read to its end)").arg(path_));
         timer_.start(0);  // the new file, from its start
         return;
     }

@@ -46,10 +46,13 @@ void TIntake::Connected()
     Publish();
 }
 
-void TIntake::Restart()
+void TIntake::Restart(bool endedWhole)
 {
     const std::lock_guard turn(reading_);
-    parser_.Finish();
+    if (endedWhole)
+        parser_.Finish();
+    else
+        parser_.DropPartialLine();
     Publish();
 }
 
@@ -82,6 +85,7 @@ void TIntake::FlushRecord()
     if (!recorder_)
         return;
     recorder_->Flush();
+    notRecorded_.store(recorder_->NotRecorded(), std::memory_order_relaxed);
     const std::lock_guard lock(lock_);
     recordError_ = recorder_->Error();
 }

@@ -50,9 +50,10 @@ public:
     // A new connection to a stream that may be under way: its first line
     // may have been cut.
     void Connected();
-    // The stream starts again (a file truncated or replaced): a last line
-    // without its end counts.
-    void Restart();
+    // The stream starts again (a file truncated or replaced). A last line
+    // without its end counts when the old stream ended whole (a file
+    // replaced, read to its end), not when it was cut (a file truncated).
+    void Restart(bool endedWhole);
     // The stream has ended: its last line counts, and the record is written out.
     void End();
     // Nothing to read for now: the record is written out, at most ten times a second.
@@ -71,6 +72,8 @@ public:
     double Newest(int channel) const { return newest_[std::size_t(channel)].load(std::memory_order_relaxed); }
     // Why the record could not be written; empty when all is well.
     std::string RecordError() const;
+    // Values received that the record could not keep.
+    std::uint64_t NotRecorded() const { return notRecorded_.load(std::memory_order_relaxed); }
     // The first few labels refused for want of a channel.
     std::vector<std::string> RefusedNames() const;
 
@@ -97,6 +100,7 @@ private:
     std::vector<std::string> refusedNames_;
     std::string recordError_;
     std::atomic<std::uint64_t> namesVersion_{0};
+    std::atomic<std::uint64_t> notRecorded_{0};
 };
 
 }  // namespace Kymoplot

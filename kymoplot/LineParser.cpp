@@ -178,12 +178,19 @@ void TLineParser::Finish()
     firstLine_ = false;
 }
 
-void TLineParser::Connected()
+void TLineParser::DropPartialLine()
 {
-    // Whatever the last connection left unfinished is not this one's start.
+    if (!pending_.empty() && !skipping_)
+        ++counts_.PartialLines;
     pending_.clear();
     skipping_ = false;
     afterCr_ = false;
+}
+
+void TLineParser::Connected()
+{
+    // Whatever the last connection left unfinished is not this one's start.
+    DropPartialLine();
     Settle(true);
     firstLine_ = true;
 }

@@ -91,6 +91,9 @@ public:
     // The stream has ended: a last line without its end counts, and a header
     // or first line still held is settled.
     void Finish();
+    // The line under way is lost (its stream was cut short): dropped, and
+    // counted when it had begun.
+    void DropPartialLine();
     // A new connection to a stream that may be under way: its first line may
     // have been cut. A header is kept; a first line of values is kept only
     // when the next line shows it whole (the same labels in the same order),

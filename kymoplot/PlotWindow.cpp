@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace Kymoplot {
@@ -19,14 +20,24 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
     setWindowTitle(options.Title.empty() ? QStringLiteral("kymoplot - %1").arg(QString::fromStdString(options.Source.Text))
                                          : QString::fromStdString(options.Title));
     auto *central = new QWidget(this);
-    auto *layout = new QHBoxLayout(central);
-    layout->setContentsMargins(4, 4, 4, 4);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(4, 4, 4, 4);
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
     axis_ = new TGridAxis(central);
     chart_ = new TKymoline(central);
     legend_ = new TLegend(central);
     layout->addWidget(axis_);
     layout->addWidget(chart_, 1);
     layout->addWidget(legend_);
+    column->addLayout(layout, 1);
+    // Whole sentences that must not be cut off as a status bar would.
+    warning_ = new QLabel(central);
+    warning_->setWordWrap(true);
+    warning_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    warning_->setStyleSheet(QStringLiteral("color: #c00000"));
+    warning_->hide();
+    column->addWidget(warning_);
     setCentralWidget(central);
 
     chart_->setHistoryLength(options.History);
@@ -98,12 +109,42 @@ QString TPlotWindow::CountsText() const
     return counts_->text();
 }
 
+QString TPlotWindow::WarningText() const
+{
+    return warning_->text();
+}
+
+void TPlotWindow::ShowWarning(const QString &text)
+{
+    if (chartWarnings_.contains(text))
+        return;
+    chartWarnings_ << text;
+    RefreshWarning();
+}
+
+void TPlotWindow::RefreshWarning()
+{
+    QStringList lines = chartWarnings_;
+    if (intake_) {
+        const std::string recordError = intake_->RecordError();
+        if (!recordError.empty())
+            lines << QString::fromStdString(recordError) +
+                         QStringLiteral(" (%1 values not recorded)").arg(intake_->NotRecorded());
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (text == warning_->text())
+        return;
+    warning_->setText(text);
+    warning_->setVisible(!text.isEmpty());
+}
+
 void TPlotWindow::Refresh()
 {
     const auto [bottom, top] = chart_->ViewRange();
     axis_->SetScale(top, bottom, chart_->HGridCount());
     RefreshLegend();
     RefreshCounts();
+    RefreshWarning();
 }
 
 void TPlotWindow::RefreshLegend()
@@ -134,21 +175,33 @@ void TPlotWindow::RefreshCounts()
         valuesBefore_ = counts.Values;
         rateSince_ = now;
     }
-    const quint64 dropped = counts.LongLines + (feed_ ? feed_->Dropped() : 0);
+    const quint64 feedDropped = feed_ ? feed_->Dropped() : 0;
     QString text = QStringLiteral("%1 lines/s, %2 values/s | %3 lines, %4 values | dropped %5, skipped %6, "
                                   "out of range %7")
                        .arg(std::llround(lineRate_))
                        .arg(std::llround(valueRate_))
                        .arg(counts.Lines)
                        .arg(counts.Values)
-                       .arg(dropped)
+                       .arg(counts.DroppedLines() + feedDropped)
                        .arg(counts.Skipped)
                        .arg(chart_->OutOfRange());
-    if (counts.Refused > 0)
-        text += QStringLiteral(" | refused %1 (more than 64 channels)").arg(counts.Refused);
-    const std::string recordError = intake_->RecordError();
-    if (!recordError.empty())
-        text += QStringLiteral(" | ") + QString::fromStdString(recordError);
+    if (counts.Refused > 0) {
+        QStringList names;
+        for (const std::string &name : intake_->RefusedNames())
+            names << QString::fromStdString(name);
+        text += QStringLiteral(" | refused %1 (more than 64 channels%2)")
+                    .arg(counts.Refused)
+                    .arg(names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", ")));
+    }
+    const QString details = QStringLiteral("dropped: %1 lines that were not text, %2 lines that may have been cut "
+                                           "(the first after a connect or after noise), %3 lines over 64 KiB, %4 "
+                                           "values the chart could not take")
+                                .arg(counts.NoiseLines)
+                                .arg(counts.PartialLines)
+                                .arg(counts.LongLines)
+                                .arg(feedDropped);
+    if (counts_->toolTip() != details)
+        counts_->setToolTip(details);
     if (counts_->text() != text)
         counts_->setText(text);
 }

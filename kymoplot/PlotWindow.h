@@ -36,15 +36,22 @@ public:
     void Watch(const TIntake *intake, std::shared_ptr<Kymoline::TKymolineFeed> feed);
     QString SourceText() const;
     QString CountsText() const;
+    // What went wrong beyond the source (the record, the memory), in full
+    // under the chart; empty when all is well.
+    QString WarningText() const;
     // Reads the intake, the chart's range and the clock now, as ten times a second.
     void Refresh();
 
 public slots:
     void ShowSourceState(Kymoplot::TSource::TState state, const QString &text);
+    // A message from the chart (the memory it could not get), shown until
+    // the program ends.
+    void ShowWarning(const QString &text);
 
 private:
     void RefreshLegend();
     void RefreshCounts();
+    void RefreshWarning();
     void Trigger(const char *command);
 
     TKymoline *chart_ = nullptr;
@@ -52,6 +59,8 @@ private:
     TLegend *legend_ = nullptr;
     QLabel *source_ = nullptr;
     QLabel *counts_ = nullptr;
+    QLabel *warning_ = nullptr;
+    QStringList chartWarnings_;
     QTimer refresh_;
     const TIntake *intake_ = nullptr;
     std::shared_ptr<Kymoline::TKymolineFeed> feed_;

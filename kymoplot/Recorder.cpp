@@ -2,6 +2,7 @@
 
 #include "ValueText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -39,11 +40,14 @@ bool TRecorder::Open(const std::string &path)
         return false;
     }
     struct stat info {};
-    if (fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
-        buffer_ = "time,channel,value\n";
+    const bool regular = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    size_ = regular ? std::uint64_t(info.st_size) : 0;
+    buffer_ = size_ == 0 && regular ? "time,channel,value\n" : "";
     for (int i = 0; i < int(channels_.size()); ++i)
         channels_[std::size_t(i)] = std::to_string(i);
     error_.clear();
+    stopped_ = false;
+    notRecorded_ = 0;
     return Flush();
 }
 
@@ -55,7 +59,9 @@ void TRecorder::Name(int channel, std::string_view name)
 
 void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> values)
 {
-    if (fd_ < 0)
+    if (stopped_)
+        notRecorded_ += values.size();
+    if (fd_ < 0 || stopped_)
         return;
     char time[32];
     char *end = std::to_chars(time, time + 20, microseconds / 1000000).ptr;
@@ -98,7 +104,7 @@ void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> va
 
 bool TRecorder::Flush()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || stopped_)
         return error_.empty();
     std::size_t done = 0;
     while (done < buffer_.size()) {
@@ -106,17 +112,35 @@ bool TRecorder::Flush()
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            error_ = "recording to " + path_ + " failed: " + std::strerror(written < 0 ? errno : ENOSPC);
-            buffer_.erase(0, done);
-            if (buffer_.size() > MaxHeldBytes)
-                buffer_.clear();  // the file will not take them: bounded memory before all
+            Stop(written < 0 ? errno : ENOSPC, done);
             return false;
         }
         done += std::size_t(written);
     }
+    size_ += buffer_.size();
     buffer_.clear();
-    error_.clear();
     return true;
+}
+
+// The file took written bytes of the buffer: what lies after the last whole
+// row among them is cut off again (a number cut short would read back as
+// another), and the rows that did not reach the file are counted.
+void TRecorder::Stop(int error, std::size_t written)
+{
+    std::size_t kept = 0;
+    if (written > 0) {
+        const std::size_t last = buffer_.rfind('\n', written - 1);
+        kept = last == std::string::npos ? 0 : last + 1;
+    }
+    size_ += kept;
+    std::string cut;
+    if (written > kept && ::ftruncate(fd_, off_t(size_)) != 0)
+        cut = std::string(" (its last row is cut short: ") + std::strerror(errno) + ")";
+    notRecorded_ += std::uint64_t(std::count(buffer_.begin() + std::ptrdiff_t(kept), buffer_.end(), '\n'));
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    stopped_ = true;
+    error_ = "recording stopped: writing to " + path_ + " failed: " + std::strerror(error) + cut;
 }
 
 bool TRecorder::Close()
@@ -125,7 +149,7 @@ bool TRecorder::Close()
         return error_.empty();
     bool written = Flush();
     if (::close(fd_) != 0 && written) {
-        error_ = "recording to " + path_ + " failed: " + std::strerror(errno);
+        error_ = "recording stopped: closing " + path_ + " failed: " + std::strerror(errno);
         written = false;
     }
     fd_ = -1;

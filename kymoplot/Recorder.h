@@ -14,7 +14,9 @@ namespace Kymoplot {
 // the time in seconds since the start with microseconds, the channel's name
 // (or its index while it has none), the value as the shortest text that
 // reads back as the same double. Rows gather in a buffer and reach the file
-// when it fills, on Flush() and on Close(). Used on one thread at a time.
+// when it fills, on Flush() and on Close(). When the file refuses a write (a
+// full disk), it is cut back to its last whole row and recording stops: the
+// values not written then and after are counted. Used on one thread at a time.
 class TRecorder {
 public:
     TRecorder() = default;
@@ -28,18 +30,24 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     void Name(int channel, std::string_view name);
     void Write(std::uint64_t microseconds, std::span<const TLineValue> values);
-    // Writes out what the buffer holds; false when the file refuses it (the
-    // rows stay in the buffer, up to a bound, for the next try).
+    // Writes out what the buffer holds; false when the file refuses it, or
+    // has refused before.
     bool Flush();
     bool Close();
     // Why the file could not be opened or written; empty when all is well.
     const std::string &Error() const { return error_; }
+    // Values given to Write that are not in the file, since recording stopped.
+    std::uint64_t NotRecorded() const { return notRecorded_; }
 
 private:
     static constexpr std::size_t FlushBytes = std::size_t(1) << 20;
-    static constexpr std::size_t MaxHeldBytes = std::size_t(64) << 20;  // while the file refuses them
+
+    void Stop(int error, std::size_t written);
 
     int fd_ = -1;
+    bool stopped_ = false;
+    std::uint64_t size_ = 0;  // the file's length, rows written so far
+    std::uint64_t notRecorded_ = 0;
     std::string path_;
     std::string buffer_;
     std::string error_;

@@ -34,6 +34,7 @@ public:
     void SetStatus(TSourceStatus *status) { status_ = status; }
 
 protected:
+    TSourceStatus *Status() const { return status_; }
     // Makes retry a one-second single shot that calls again.
     template <class Source> void RetryEverySecond(QTimer &retry, void (Source::*again)())
     {

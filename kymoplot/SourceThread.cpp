@@ -21,12 +21,24 @@ namespace {
 // Whether path names a terminal device, which is read as a serial port.
 bool IsTerminal(const QString &path)
 {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool terminal = isatty(fd);
     ::close(fd);
     return terminal;
+}
+
+// A path that is not a regular file: a terminal is read as a serial port,
+// anything else (a FIFO, a device, a socket) as a stream.
+TSource *MakeStream(TIntake &intake, bool endAtEnd, const QString &path, int baud)
+{
+    if (IsTerminal(path))
+        return new TSerialSource(intake, endAtEnd, path, baud);
+    return new TStreamSource(intake, endAtEnd, path);
 }
 
 }  // namespace
@@ -61,13 +73,15 @@ TSource *TSourceThread::Make(const TPlotOptions &options, TIntake &intake)
         break;
     }
     const QString path = QString::fromStdString(address.Path);
+    const int baud = options.Baud;
     struct stat info {};
-    if (::stat(address.Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        if (S_ISCHR(info.st_mode) && IsTerminal(path))
-            return new TSerialSource(intake, endAtEnd, path, options.Baud);
-        return new TStreamSource(intake, endAtEnd, path);  // a FIFO, a device, a socket
-    }
-    return new TFileSource(intake, endAtEnd, path);  // a file, or one still to come
+    if (::stat(address.Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return MakeStream(intake, endAtEnd, path, baud);
+    // A file, or a path still to come, which may turn out to be a FIFO or a
+    // serial port plugged in later.
+    return new TFileSource(intake, endAtEnd, path, [&intake, endAtEnd, path, baud] {
+        return std::unique_ptr<TSource>(MakeStream(intake, endAtEnd, path, baud));
+    });
 }
 
 void TSourceThread::Start()

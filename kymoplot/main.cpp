@@ -7,6 +7,9 @@
 #include "SourceThread.h"
 
 #include <QSocketNotifier>
+#include <kymoline/ErrorDisplay.h>
+#include <memory>
+#include <new>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -74,10 +77,26 @@ int Run(int argc, char **argv)
 
     TApplication app(argc, argv);
     app.setTitle(QStringLiteral("kymoplot"));
-    TPlotWindow window(options);
     // A ring of 2 M values holds a few frames at the highest rates; a
     // reader that finds it full waits rather than drop anything.
-    const std::shared_ptr<Kymoline::TKymolineFeed> feed = window.Chart()->OpenFeed(std::size_t(1) << 21);
+    constexpr std::size_t RingValues = std::size_t(1) << 21;
+    std::unique_ptr<TPlotWindow> made;
+    std::shared_ptr<Kymoline::TKymolineFeed> feed;
+    try {
+        made = std::make_unique<TPlotWindow>(options);
+        feed = made->Chart()->OpenFeed(RingValues);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr,
+                     "kymoplot: not enough memory to start: the history takes %.1f MB a channel (--history %d), "
+                     "the intake's ring %.1f MB\n",
+                     double(options.History) * sizeof(double) / (1 << 20), options.History,
+                     double(RingValues) * (sizeof(double) + 1) / (1 << 20));
+        return 1;
+    }
+    TPlotWindow &window = *made;
+    // The chart's messages (the memory a new channel could not get) go under
+    // the chart, not into a dialog that would stop the plot.
+    Kymoline::SetErrorDisplay([&window](const QString &message) { window.ShowWarning(message); });
     TIntake intake(feed, recorder.IsOpen() ? &recorder : nullptr, start);
     TSourceThread source(options, intake);
     QObject::connect(&source, &TSourceThread::stateChanged, &window, &TPlotWindow::ShowSourceState);
@@ -91,6 +110,7 @@ int Run(int argc, char **argv)
 
     source.Stop();  // what the source had read is parsed and recorded
     window.Watch(nullptr, {});
+    Kymoline::SetErrorDisplay(nullptr);
     if (!recorder.Close()) {
         std::fprintf(stderr, "kymoplot: %s\n", recorder.Error().c_str());
         return 1;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <csignal>
 #include <thread>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Kymoplot;
@@ -113,6 +114,60 @@ private slots:
             if (!line.isEmpty())
                 rows << QString::fromUtf8(line.mid(line.indexOf(',') + 1));
         QCOMPARE(rows, (QStringList{"a,1", "b,2", "b,3", "a,4", "b,5"}));
+    }
+
+    // A file that stops taking rows (a full disk, here a file size limit):
+    // the record ends on its last whole row, recording stops, and every
+    // value that is not in the file is counted, then and after.
+    void recordOnAFullDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("full.csv"));
+        TRecorder recorder;
+        QVERIFY(recorder.Open(path.toStdString()));
+        int written = 0;
+        {
+            const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit before{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+            rlimit small = before;
+            small.rlim_cur = 1000;  // inside the 30th row or so
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+            const auto restore = qScopeGuard([&] {
+                setrlimit(RLIMIT_FSIZE, &before);
+                std::signal(SIGXFSZ, ignored);
+            });
+            for (int i = 0; i < 100; ++i) {
+                const TLineValue values[] = {{0, 1.852243 + i}, {1, double(i)}};
+                recorder.Write(std::uint64_t(i) * 1000, values);
+                written += 2;
+                if (i == 60)
+                    QVERIFY(!recorder.Flush());
+            }
+            QVERIFY(!recorder.Close());
+        }
+        QVERIFY2(QString::fromStdString(recorder.Error()).startsWith(QStringLiteral("recording stopped: writing to ")) &&
+                     QString::fromStdString(recorder.Error()).contains(QStringLiteral("File too large")),
+                 recorder.Error().c_str());
+        const QByteArray file = ReadAll(path);
+        QVERIFY(file.size() > 500 && file.size() <= 1000);
+        QVERIFY(file.endsWith('\n'));
+        const QList<QByteArray> rows = file.split('\n').mid(1, file.count('\n') - 1);
+        for (const QByteArray &row : rows)
+            QVERIFY2(row.count(',') == 2 && !row.endsWith(','), row.constData());
+        QCOMPARE(qsizetype(recorder.NotRecorded()) + rows.size(), written);
+    }
+
+    // A line that gives one channel two values makes two rows: neither
+    // value overwrites the other, on the chart or in the record.
+    void twoValuesOfOneChannel()
+    {
+        const auto feed = std::make_shared<Kymoline::TKymolineFeed>(1024);
+        TIntake intake(feed, nullptr, Start);
+        intake.Read("a:1 b:2 a:3\n");
+        QCOMPARE(DrainRows(*feed, 2), QStringLiteral("1,2|3,nan"));
+        intake.ReadMessage("1 2 3", std::string("lab/") + std::string(70, 't'));
+        QCOMPARE(DrainRows(*feed, 5), QStringLiteral("nan,nan,1,2,3"));
     }
 
     // A full feed is waited on: a reader faster than the chart loses nothing.

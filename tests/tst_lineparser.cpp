@@ -275,7 +275,8 @@ private slots:
                 parser.Feed(stream.toStdString().substr(i, chunk));
             parser.Finish();
             QTEST(QByteArray::fromStdString(sink.Text), "expected");
-            QTEST(int(parser.Counts().PartialLines), "partial");
+            QFETCH(int, partial);
+            QCOMPARE(int(parser.Counts().PartialLines), partial + 1);  // and the last connection's "8"
         }
     }
 
