@@ -95,8 +95,11 @@ int Run(int argc, char **argv)
     }
     TPlotWindow &window = *made;
     // The chart's messages (the memory a new channel could not get) go under
-    // the chart, not into a dialog that would stop the plot.
-    Kymoline::SetErrorDisplay([&window](const QString &message) { window.ShowWarning(message); });
+    // the chart, not into a dialog that would stop the plot, and to stderr.
+    Kymoline::SetErrorDisplay([&window](const QString &message) {
+        std::fprintf(stderr, "kymoplot: %s\n", message.toLocal8Bit().constData());
+        window.ShowWarning(message);
+    });
     TIntake intake(feed, recorder.IsOpen() ? &recorder : nullptr, start);
     TSourceThread source(options, intake);
     QObject::connect(&source, &TSourceThread::stateChanged, &window, &TPlotWindow::ShowSourceState);

@@ -39,7 +39,9 @@ public:
         std::vector<TRing> rows;
         rows.reserve(rows_.size());
         for (const TRing &ring : rows_) {
-            TRing row{std::vector<double>(static_cast<std::size_t>(length), 0.0), 0, std::min(ring.Received, length), {}, ring.Pushed};
+            TRing row = NewRing(length);
+            row.Received = std::min(ring.Received, length);
+            row.Pushed = ring.Pushed;
             const int kept = std::min(length, length_);
             for (int k = 0; k < kept; ++k)  // the newest `kept`, newest last
                 row.Values[static_cast<std::size_t>(length - 1 - k)] = Back(ring, k);
@@ -85,14 +87,15 @@ public:
     void AddChannel()
     {
         visible_.reserve(visible_.size() + 1);  // so that the row is never added without its flag
-        rows_.push_back({std::vector<double>(static_cast<std::size_t>(length_), 0.0), 0, 0, {}, 0});
+        rows_.push_back(NewRing(length_));
         visible_.push_back(true);
     }
 
     // Back to one channel of zeros, visible, at the same length.
     void Clear()
     {
-        std::vector<TRing> rows(1, TRing{std::vector<double>(static_cast<std::size_t>(length_), 0.0), 0, 0, {}, 0});
+        std::vector<TRing> rows;
+        rows.push_back(NewRing(length_));
         rows_.swap(rows);
         visible_.assign(1, true);
     }
@@ -141,6 +144,15 @@ private:
         long long Pushed = 0;  // values pushed into this row since it was made
         std::uint64_t Id = NewRowId();
     };
+    // A row of zeros with all the memory it will need: its extents too, so
+    // that a chart that could make a channel can also draw it.
+    static TRing NewRing(int length)
+    {
+        TRing ring;
+        ring.Values.assign(static_cast<std::size_t>(length), 0.0);
+        ring.Extents.Reserve(length);
+        return ring;
+    }
     static std::uint64_t NewRowId()
     {
         static std::atomic<std::uint64_t> last{0};

@@ -240,13 +240,18 @@ void TCustomKymoline::TakeFeedValues()
 }
 
 // Makes the channels up to index if they are not there yet; false when the
-// memory cannot hold them, said once until a channel is made again (said
+// memory cannot hold them and a margin, said once until a channel is made again (said
 // later: a dialog now would run frames inside this one).
 bool TCustomKymoline::MakeChannelsUpTo(int index)
 {
     if (index < int(channelItems_.size()))
         return true;
     try {
+        // A channel is made only while as much again is left for the frames
+        // that draw it: at the edge of the memory, any of their allocations
+        // would fail instead.
+        const std::size_t rowBytes = std::size_t(history_.Length()) * sizeof(double) * 2;
+        { const std::unique_ptr<char[]> headroom(new char[std::max(rowBytes, HeadroomBytes)]); }
         NewChannelsUpTo(index);
         memoryShort_ = false;
         return true;

@@ -328,6 +328,7 @@ private:
     std::vector<std::shared_ptr<TKymolineFeed>> feeds_;
     QTimer *feedTimer_ = nullptr;  // made with the first feed
     bool memoryShort_ = false;     // a channel could not be made, and it was said
+    static constexpr std::size_t HeadroomBytes = std::size_t(16) << 20;
     struct TPause {
         bool On = false;
         int Channels = 0;         // the channels in the picture when it began

@@ -35,6 +35,14 @@ class TExtentTree {
 public:
     static constexpr long long Fan = 8;
 
+    // Takes the memory for a ring of length values now, so that asking
+    // later needs none (a ring's memory is all taken when it is made).
+    void Reserve(long long length)
+    {
+        Allocate(length);
+        built_ = false;
+    }
+
     // A value was written at the position after the previous one.
     void Written(int length)
     {
@@ -47,7 +55,7 @@ public:
     void Update(const std::vector<double> &values, long long next) const
     {
         const long long n = static_cast<long long>(values.size());
-        if (levels_.empty() || Size(0) != (n + Fan - 1) / Fan || pending_ >= n) {
+        if (!built_ || levels_.empty() || Size(0) != (n + Fan - 1) / Fan || pending_ >= n) {
             Build(values);
         } else if (pending_ > 0) {
             const long long from = next - pending_;
@@ -96,15 +104,29 @@ private:
         }
     }
 
-    void Build(const std::vector<double> &values) const
+    // Blocks for a ring of length values, kept when they already fit.
+    void Allocate(long long length) const
     {
-        levels_.clear();
-        long long n = static_cast<long long>(values.size());
+        built_ = false;  // until Rebuild: what is kept may be moved out below
+        std::vector<std::vector<TExtent>> levels;
+        levels.reserve(levels_.size() + 8);
+        long long n = length;
+        std::size_t level = 0;
         do {
             n = (n + Fan - 1) / Fan;
-            levels_.emplace_back(std::size_t(n));
+            if (level < levels_.size() && levels_[level].size() == std::size_t(n))
+                levels.push_back(std::move(levels_[level]));
+            else
+                levels.emplace_back(std::size_t(n));
+            ++level;
         } while (n > Fan);
+        levels_.swap(levels);
+    }
+    void Build(const std::vector<double> &values) const
+    {
+        Allocate(static_cast<long long>(values.size()));
         Rebuild(values, 0, static_cast<long long>(values.size()));
+        built_ = true;
     }
 
     // Every block that holds one of positions [from, to), level by level.
@@ -124,6 +146,7 @@ private:
     }
 
     mutable std::vector<std::vector<TExtent>> levels_;
+    mutable bool built_ = false;
     mutable long long pending_ = 0;  // values written since the last update
 };
 

@@ -2,6 +2,7 @@
 """The numbers kymoplot's end-to-end tests send, and the check of its record.
 
   kymoplot_data.py lines FIRST COUNT        lines "a:V b:W" for FIRST..FIRST+COUNT-1
+  kymoplot_data.py plain FIRST COUNT        lines "V W", the same values by column
   kymoplot_data.py values FIRST COUNT a|b   the values of one channel, one a line
   kymoplot_data.py check RECORD FIRST COUNT [NAME_A NAME_B]
       every value sent arrives once and in order, and nothing else does
@@ -54,6 +55,9 @@ def main():
     if command == "lines":
         for i in range(first, first + count):
             print(f"a:{text(value_a(i))} b:{text(value_b(i))}")
+    elif command == "plain":
+        for i in range(first, first + count):
+            print(f"{text(value_a(i))} {text(value_b(i))}")
     elif command == "values":
         make = value_a if sys.argv[4] == "a" else value_b
         for i in range(first, first + count):
