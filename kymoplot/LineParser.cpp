@@ -217,17 +217,23 @@ bool TLineParser::ParseNumber(std::string_view field, double &value)
         negative = *s++ == '-';
     if (s == end || *s == '+' || *s == '-')
         return false;
-    std::from_chars_result read;
     if (end - s > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        // strtod's hex form has digits (or a point) right after "0x": no
-        // sign, no "inf" there.
+        // The hex form is rare: strtod itself reads it (from_chars takes
+        // forms it does not, such as "1p+-2"). Its digits or point come right
+        // after "0x": no sign, no "inf" there.
         const char next = s[2];
         if (!std::isxdigit(static_cast<unsigned char>(next)) && next != '.')
             return false;
-        read = std::from_chars(s + 2, end, value, std::chars_format::hex);
-    } else {
-        read = std::from_chars(s, end, value);
+        const std::string text(s, end);
+        char *stop = nullptr;
+        value = CLocaleStrtod(text.c_str(), &stop);
+        if (stop != text.c_str() + text.size())
+            return false;
+        if (negative)
+            value = -value;
+        return true;
     }
+    const std::from_chars_result read = std::from_chars(s, end, value);
     if (read.ptr != end)
         return false;
     if (read.ec == std::errc::result_out_of_range) {
