@@ -210,7 +210,8 @@ Sources:
   - (or none)                 standard input
   PATH                        a file, read from its start and followed as it
                               grows (read again from its start when truncated
-                              or replaced); a FIFO; a serial port (a terminal
+                              or written anew; a replaced one is read to its
+                              end first); a FIFO; a serial port (a terminal
                               device such as /dev/ttyUSB0)
   tcp://HOST:PORT             connects; reconnects once a second after a loss
   udp://[HOST]:PORT           listens; each datagram holds whole lines
@@ -218,10 +219,13 @@ Sources:
                               default; the filter may hold + and #); a value
                               without a label is named by its message's topic
 
-Lines end at LF, CR LF or CR. Fields are separated by spaces, tabs, commas or
-semicolons: numbers ("1 2 3"), labelled values ("a:1,b:2", "a: 1", "x=1;y=2")
-and words. A line of words only names the channels, as a header. "#" starts a
-comment. Up to 64 channels.
+Lines end at LF, CR LF or CR. Fields are separated by runs of spaces and
+tabs, or by a comma or semicolon: numbers ("1 2 3"), labelled values
+("a:1,b:2", "a: 1", "x=1;y=2") and words. A value without a label goes to the
+channel of its column; a word or an empty field keeps its column. A line of
+labels names the channels, as a header, once the next line of values shows it
+one. Lines that are not text (line noise) are dropped and counted. "#" starts
+a comment. Up to 64 channels.
 
 Options:
   --min N --max N   a fixed range; values beyond it are drawn on its edge
@@ -241,8 +245,8 @@ Keys: Space pauses and resumes (recording goes on); Left, Right, Page Up, Page
 Down, Home and End scroll back; Ctrl+S saves the picture; Ctrl+E saves the
 values; Ctrl+Q quits.
 
-Exit status: 0 when it ends normally, 1 when the record could not be written,
-2 for a wrong option or source.
+Exit status: 0 when it ends normally, 1 when the record could not be written
+or the memory could not hold what is asked, 2 for a wrong option or source.
 )";
 }
 
