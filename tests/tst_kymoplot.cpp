@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QScopeGuard>
+#include <QLabel>
+#include <QStatusBar>
 #include <cmath>
 #include <csignal>
 #include <thread>
@@ -156,6 +158,54 @@ private slots:
         for (const QByteArray &row : rows)
             QVERIFY2(row.count(',') == 2 && !row.endsWith(','), row.constData());
         QCOMPARE(qsizetype(recorder.NotRecorded()) + rows.size(), written);
+    }
+
+    // What was lost is said: the record stopped, in full under the chart
+    // with the values not recorded; the labels refused, by name; the lines
+    // dropped, by kind, in the counts' tooltip.
+    void windowSaysWhatWasLost()
+    {
+        QTemporaryDir dir;
+        TRecorder recorder;
+        QVERIFY(recorder.Open(dir.filePath(QStringLiteral("r.csv")).toStdString()));
+        TPlotWindow window(TPlotOptions{});
+        const auto feed = window.Chart()->OpenFeed();
+        TIntake intake(feed, &recorder, Start);
+        window.Watch(&intake, feed);
+        std::string lines;
+        for (int i = 0; i < 70; ++i)
+            lines.append("c").append(std::to_string(i)).append(":1 ");
+        lines += "\n\x01\x02\n";
+        {
+            const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit before{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+            rlimit small = before;
+            small.rlim_cur = 100;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+            intake.Read(lines);
+            intake.End();
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, ignored);
+        }
+        window.Refresh();
+        QVERIFY2(window.WarningText().startsWith(QStringLiteral("recording stopped: writing to %1 failed: File too large")
+                                                     .arg(dir.filePath(QStringLiteral("r.csv")))) &&
+                     window.WarningText().endsWith(QStringLiteral("(%1 values not recorded)").arg(recorder.NotRecorded())),
+                 qPrintable(window.WarningText()));
+        QVERIFY(recorder.NotRecorded() > 50);
+        QVERIFY2(window.CountsText().contains(
+                     QStringLiteral("refused 6 (more than 64 channels: c64, c65, c66, c67, c68, c69)")),
+                 qPrintable(window.CountsText()));
+        QVERIFY2(window.CountsText().contains(QStringLiteral("dropped 1,")), qPrintable(window.CountsText()));
+        QVERIFY(window.findChild<QStatusBar *>()->findChildren<QLabel *>().last()->toolTip().contains(
+            QStringLiteral("1 lines that were not text")));
+
+        // The chart's own messages join it, each once.
+        window.ShowWarning(QStringLiteral("Not enough memory for channel 3"));
+        window.ShowWarning(QStringLiteral("Not enough memory for channel 3"));
+        QCOMPARE(window.WarningText().count(QStringLiteral("Not enough memory")), 1);
+        window.Watch(nullptr, {});
     }
 
     // A line that gives one channel two values makes two rows: neither
