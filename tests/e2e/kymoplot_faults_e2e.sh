@@ -6,6 +6,8 @@
 #             then again after it comes back: every value under its name
 #   noise     a TCP server that sends 1 MB of random bytes before a header and
 #             data, then again before labelled lines: no channel from noise
+#   topic     MQTT messages of three values on a 72-character topic, and of
+#             two values of one channel: every value kept, in order
 #   truncate  a followed file cut and written anew, longer, within one poll
 #   rotate    a followed log renamed away and made again, its writer going on
 #             in the old one for a second before it reopens the new one
@@ -96,6 +98,39 @@ PY
     end_within_a_second TERM || fail "kymoplot ended with status $?"
     [ "$(record_names)" = "a b " ] || fail "the record names channels $(record_names)"
     data check "$record" 0 200 || fail "the record"
+    ;;
+topic)
+    port=$(free_port)
+    printf 'listener %s 127.0.0.1\nallow_anonymous true\n' "$port" >"$work/mosquitto.conf"
+    mosquitto -v -c "$work/mosquitto.conf" >"$work/mosquitto.log" 2>&1 &
+    helpers+=($!)
+    wait_until grep -q "running" "$work/mosquitto.log" || fail "the broker did not start: $(cat "$work/mosquitto.log")"
+    long="lab/bench/$(printf 'q%.0s' $(seq 62))"   # 72 characters
+    launch "mqtt://127.0.0.1:$port/lab/#"
+    wait_until grep -q "SUBSCRIBE" "$work/mosquitto.log" || fail "kymoplot did not subscribe"
+    python3 -c "
+for i in range(100):
+    print(f'{i}.5 {-i} {i * 3}')" | mosquitto_pub -h 127.0.0.1 -p "$port" -q 1 -t "$long" -l
+    python3 -c "
+for i in range(100):
+    print(f'a:{i} a:{-i - 1000}')" | mosquitto_pub -h 127.0.0.1 -p "$port" -q 1 -t lab/pair -l
+    wait_until recorded 500 || fail "the record holds $(($(wc -l <"$record") - 1)) of 500 values"
+    sleep 0.3
+    end_within_a_second TERM || fail "kymoplot ended with status $?"
+    python3 - "$record" "${long:0:64}" <<'PY' || fail "the record"
+import sys
+rows = [row.split(",") for row in open(sys.argv[1]).read().split("\n")[1:-1]]
+cut = sys.argv[2]
+def of(name):
+    return [value for _, channel, value in rows if channel == name]
+want = {cut: [f"{i}.5" for i in range(100)], cut + "[2]": [str(-i) for i in range(100)],
+        cut + "[3]": [str(i * 3) for i in range(100)],
+        "a": [v for i in range(100) for v in (str(i), str(-i - 1000))]}
+for name, values in want.items():
+    assert of(name) == values, f"{name}: {of(name)[:6]}"
+assert len(rows) == 500, f"{len(rows)} rows"
+print("every value of the long topic and of the twice-named channel, in order")
+PY
     ;;
 truncate)
     data lines 0 100 >"$work/data.txt"
