@@ -35,20 +35,14 @@ name_a=a name_b=b
 
 case "$mode" in
 serial)
-    socat pty,raw,echo=0,link="$work/ttyA" pty,raw,echo=0,link="$work/ttyB" 2>"$work/socat.log" &
-    helpers+=($!)
-    wait_until test -e "$work/ttyB" || fail "socat made no pseudo-terminals"
+    start_serial_pair
     launch "$work/ttyA" --baud 115200
     wait_until holds "$(readlink -f "$work/ttyA")" || fail "kymoplot did not open the port"
     # A line already under way when the port opens: dropped.
     { printf '777 777\n'; data lines 0 $count; } >"$work/ttyB"
     ;;
 mqtt)
-    port=$(free_port)
-    printf 'listener %s 127.0.0.1\nallow_anonymous true\n' "$port" >"$work/mosquitto.conf"
-    mosquitto -v -c "$work/mosquitto.conf" >"$work/mosquitto.log" 2>&1 &
-    helpers+=($!)
-    wait_until grep -q "running" "$work/mosquitto.log" || fail "the broker did not start: $(cat "$work/mosquitto.log")"
+    start_broker
     launch "mqtt://127.0.0.1:$port/sensors/+"
     wait_until grep -q "SUBSCRIBE" "$work/mosquitto.log" || fail "kymoplot did not subscribe"
     # A message each line; each topic's order is kept, the topics interleave.

@@ -52,10 +52,7 @@ record_names() { tail -n +2 "$record" | cut -d, -f2 | sort -u | tr '\n' ' '; }
 
 case "$mode" in
 header)
-    socat pty,raw,echo=0,link="$work/ttyA" pty,raw,echo=0,link="$work/ttyB" 2>"$work/socat.log" &
-    socat_pid=$!
-    helpers+=($socat_pid)
-    wait_until test -e "$work/ttyB" || fail "socat made no pseudo-terminals"
+    start_serial_pair
     launch "$work/ttyA" --baud 115200
     wait_until holds "$(readlink -f "$work/ttyA")" || fail "kymoplot did not open the port"
     { printf 'temp hum\r\n'; data plain 0 100 | sed 's/$/\r/'; } >"$work/ttyB"
@@ -64,9 +61,7 @@ header)
     # header first again.
     kill "$socat_pid"
     wait "$socat_pid" 2>/dev/null || true
-    socat pty,raw,echo=0,link="$work/ttyA" pty,raw,echo=0,link="$work/ttyB" 2>"$work/socat.log" &
-    helpers+=($!)
-    wait_until test -e "$work/ttyB" || fail "socat made no pseudo-terminals again"
+    start_serial_pair
     wait_until holds "$(readlink -f "$work/ttyA")" || fail "kymoplot did not open the port again"
     { printf 'temp hum\r\n'; data plain 100 100 | sed 's/$/\r/'; } >"$work/ttyB"
     wait_until recorded 400 || fail "the second session: $(($(wc -l <"$record") - 1)) of 400 values"
@@ -100,11 +95,7 @@ PY
     data check "$record" 0 200 || fail "the record"
     ;;
 topic)
-    port=$(free_port)
-    printf 'listener %s 127.0.0.1\nallow_anonymous true\n' "$port" >"$work/mosquitto.conf"
-    mosquitto -v -c "$work/mosquitto.conf" >"$work/mosquitto.log" 2>&1 &
-    helpers+=($!)
-    wait_until grep -q "running" "$work/mosquitto.log" || fail "the broker did not start: $(cat "$work/mosquitto.log")"
+    start_broker
     long="lab/bench/$(printf 'q%.0s' $(seq 62))"   # 72 characters
     launch "mqtt://127.0.0.1:$port/lab/#"
     wait_until grep -q "SUBSCRIBE" "$work/mosquitto.log" || fail "kymoplot did not subscribe"
