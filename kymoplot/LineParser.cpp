@@ -197,15 +197,18 @@ void TLineParser::Connected()
 
 void TLineParser::ParseMessage(std::string_view payload, std::string_view topic)
 {
-    // A message is whole lines: nothing of the last one joins it. A header
-    // held may still be shown one by the next message.
+    // A message is whole lines: nothing of the last one joins it, nor is
+    // its first line taken as cut. A header held may still be shown one by
+    // the next message.
     EndPending();
+    firstLine_ = false;
     topic_ = topic;
     if (!topic.empty())
         topicName_ = CutName(topic);
     Feed(payload);
     EndPending();
     topic_ = {};
+    firstLine_ = false;
 }
 
 bool TLineParser::ParseNumber(std::string_view field, double &value)
@@ -358,14 +361,17 @@ bool TLineParser::Split(std::string_view line)
     // After a comment, the rest may hold anything: it is not read.
     while (!fields_.empty() && !fields_.back().HasLabel && fields_.back().Text.empty())
         fields_.pop_back();  // separators at the end add nothing
-    // "a: 1": a label alone and the number after it are one field.
+    // "a: 1": a label alone and the number after it are one field; each
+    // field's number is read once, here.
     std::size_t kept = 0;
     for (std::size_t k = 0; k < fields_.size(); ++k) {
         TField field = fields_[k];
-        double unused;
+        field.IsValue = (!field.HasLabel || !field.Label.empty()) && ParseNumber(field.Text, field.Value);
         if (field.HasLabel && field.Text.empty() && !field.Label.empty() && k + 1 < fields_.size() &&
-            !fields_[k + 1].HasLabel && ParseNumber(fields_[k + 1].Text, unused))
+            !fields_[k + 1].HasLabel && ParseNumber(fields_[k + 1].Text, field.Value)) {
             field.Text = fields_[++k].Text;
+            field.IsValue = true;
+        }
         fields_[kept++] = field;
     }
     fields_.resize(kept);
@@ -412,9 +418,8 @@ void TLineParser::ParseLine(std::string_view line)
         return;
     }
     std::size_t values = 0, filled = 0;
-    double unused;
     for (const TField &field : fields_) {
-        values += (!field.HasLabel || !field.Label.empty()) && ParseNumber(field.Text, unused);
+        values += field.IsValue;
         filled += field.HasLabel || !field.Text.empty();
     }
     if (values == 0) {
@@ -526,13 +531,13 @@ void TLineParser::ParseValues()
     };
     for (std::size_t column = 0; column < fields_.size(); ++column) {
         const TField &field = fields_[column];
-        double value;
         if (!field.HasLabel && field.Text.empty())
             continue;  // an empty column
-        if (!ParseNumber(field.Text, value) || (field.HasLabel && field.Label.empty())) {
+        if (!field.IsValue) {
             ++skipped;
             continue;
         }
+        const double value = field.Value;
         if (field.HasLabel) {
             store(ChannelOf(field.Label, labelled++, false), field.Label, value, field.Text);
         } else if (!topic_.empty()) {

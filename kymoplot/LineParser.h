@@ -131,6 +131,8 @@ private:
         std::string_view Label;  // empty: none
         std::string_view Text;   // what stands after the label; empty for an empty field
         bool HasLabel = false;
+        bool IsValue = false;    // Text is a number (Value), and any label is not empty
+        double Value = 0;
     };
     enum class THeld { None, Header, FirstLine };
 

@@ -419,7 +419,9 @@ private slots:
         parser.ParseMessage("x:9", "t");
         parser.ParseMessage("6", "sensors/a");
         parser.ParseMessage("1 w 3", "t");
-        QCOMPARE(sink.Text, std::string("sensors/a=5 | t=1 t[2]=2 | t=3 | x=9 | sensors/a=6 | t=1 t[3]=3"));
+        parser.ParseMessage("\x01\x02", "t");  // noise, a message of its own
+        parser.ParseMessage("7", "t");
+        QCOMPARE(sink.Text, std::string("sensors/a=5 | t=1 t[2]=2 | t=3 | x=9 | sensors/a=6 | t=1 t[3]=3 | t=7"));
         QCOMPARE(parser.Channels(), 5);
 
         const std::string topic = "lab/bench/" + std::string(62, 'q');  // 72 characters
