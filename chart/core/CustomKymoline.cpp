@@ -2,14 +2,13 @@
 
 #include "ChannelPalette.h"
 #include "ChartAccessible.h"
+#include "DataCommands.h"
 #include "Numerics.h"
 #include "ScaleFit.h"
 #include "ValueText.h"
 
 #include <kymoline/ErrorDisplay.h>
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -62,7 +61,13 @@ TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
     Q_UNUSED(factoryInstalled);
     channelMenu_ = new TPopupMenu(this);
     setPopupMenu(channelMenu_);
+    dataCommands_ = std::make_unique<TDataCommands>(*this);
     resize(100, 100);
+}
+
+bool TCustomKymoline::DataCommands() const
+{
+    return dataCommands_->Shown();
 }
 
 // The colour setters run with the parent set: an edition that draws on every
@@ -694,8 +699,7 @@ void TCustomKymoline::setPaused(bool paused)
         scrollBack_ = 0;
         Invalidate();
     }
-    if (pauseCommand_)
-        pauseCommand_->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    dataCommands_->PausedChanged(paused);
     emit pausedChanged(paused);
 }
 
@@ -786,78 +790,9 @@ void TCustomKymoline::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-namespace {
-
-// The folder of the last save within the run, where the next dialog opens.
-QString &LastSaveFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-// A file name from a window title: what a file system takes, or "chart".
-QString ProposedName(const QString &title)
-{
-    QString name = title.simplified();
-    for (QChar &c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
-            c = QLatin1Char('_');
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    return name.isEmpty() ? QStringLiteral("chart") : name;
-}
-
-}  // namespace
-
-// A save command asks for a file, then saves into it. The dialog is the
-// chart's and does not block: the chart may go (its device disconnects)
-// while it is open, and the dialog and its save go with it.
-QAction *TCustomKymoline::SaveCommand(const QString &text, const QString &filter, const QString &suffix, TSave save)
-{
-    auto *command = new QAction(text + QStringLiteral("..."), this);
-    connect(command, &QAction::triggered, this, Guarded([this, text, filter, suffix, save] {
-        auto *dialog = new QFileDialog(this, text, LastSaveFolder(), filter);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setDefaultSuffix(suffix);  // "cpu_values" becomes "cpu_values.csv"
-        dialog->selectFile(ProposedName(window()->windowTitle()) + QLatin1Char('.') + suffix);
-        connect(dialog, &QFileDialog::fileSelected, this, Guarded([this, save](const QString &file) {
-            LastSaveFolder() = QFileInfo(file).absolutePath();
-            if (!(this->*save)(file))
-                ShowErrorMessage(SaveError());
-        }));
-        dialog->open();
-    }));
-    return command;
-}
-
 void TCustomKymoline::setDataCommands(bool on)
 {
-    if (on == dataCommands_)
-        return;
-    dataCommands_ = on;
-    if (on && dataActions_.isEmpty()) {
-        auto *separator = new QAction(this);
-        separator->setSeparator(true);
-        pauseCommand_ = new QAction(pause_.On ? QStringLiteral("Resume") : QStringLiteral("Pause"), this);
-        connect(pauseCommand_, &QAction::triggered, this, Guarded([this] { setPaused(!Paused()); }));
-        QAction *saveValues = SaveCommand(QStringLiteral("Save values"), QStringLiteral("CSV files (*.csv);;All files (*)"),
-                                          QStringLiteral("csv"), &TCustomKymoline::SaveValues);
-        QAction *savePicture = SaveCommand(QStringLiteral("Save picture"),
-                                           QStringLiteral("PNG images (*.png);;All files (*)"), QStringLiteral("png"),
-                                           &TCustomKymoline::SavePicture);
-        // Named, so that a program can bind keys of its own to them.
-        pauseCommand_->setObjectName(QStringLiteral("pause"));
-        saveValues->setObjectName(QStringLiteral("saveValues"));
-        savePicture->setObjectName(QStringLiteral("savePicture"));
-        dataActions_ = {separator, pauseCommand_, saveValues, savePicture};
-    }
-    for (QAction *action : std::as_const(dataActions_)) {
-        if (on)
-            channelMenu_->addAction(action);
-        else
-            channelMenu_->removeAction(action);
-    }
+    dataCommands_->SetShown(on);
 }
 
 void TCustomKymoline::MeasureChannelItem(TMenuItem *Sender, TCanvas &ACanvas, int &Width, int &)

@@ -22,6 +22,8 @@ class QAction;
 
 namespace Kymoline {
 
+class TDataCommands;
+
 // What both editions of the strip chart share: the published scale and grid
 // properties, the channel histories, point intake, the channel menu, the
 // pause and scroll-back, and saving what was plotted. The editions differ in
@@ -96,7 +98,7 @@ public:
     void setScrollBack(int samples);
     // Off by default. On: after a separator below the channel items the menu
     // offers "Pause" (or "Resume"), "Save values..." and "Save picture...".
-    bool DataCommands() const { return dataCommands_; }
+    bool DataCommands() const;
     void setDataCommands(bool on);
 
     // The history as CSV (RFC 4180, UTF-8): a field per channel with its
@@ -303,8 +305,6 @@ private:
     // The newest samples of channel index that lie right of its window.
     int ChannelScroll(int index) const;
     bool SaveFailed(const QString &fileName, const QString &reason) const;
-    using TSave = bool (TCustomKymoline::*)(const QString &) const;
-    QAction *SaveCommand(const QString &text, const QString &filter, const QString &suffix, TSave save);
 
     TColor colorBackground_ = clBlack;
     TColor colorGrid_ = clGreen;
@@ -341,9 +341,7 @@ private:
         std::vector<std::vector<double>> Shown;
     } pause_;
     int wheelRest_ = 0;  // wheel movement short of a whole step
-    bool dataCommands_ = false;
-    QList<QAction *> dataActions_;     // separator, pause, save values, save picture
-    QAction *pauseCommand_ = nullptr;  // "Pause" or "Resume"
+    std::unique_ptr<TDataCommands> dataCommands_;  // not in the menu by default
     mutable QString saveError_;
 
 };
