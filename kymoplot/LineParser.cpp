@@ -337,6 +337,8 @@ bool TLineParser::Split(std::string_view line)
         std::size_t j = i, mark = std::string_view::npos;
         for (; j < n; ++j) {
             kind = ClassOf(line[j]);
+            if (kind == Plain)  // digits, letters, points: most bytes
+                continue;
             if (kind == Space || kind == Hard || kind == Comment)
                 break;
             if (kind == Mark) {
@@ -364,15 +366,19 @@ bool TLineParser::Split(std::string_view line)
     // "a: 1": a label alone and the number after it are one field; each
     // field's number is read once, here.
     std::size_t kept = 0;
-    for (std::size_t k = 0; k < fields_.size(); ++k) {
-        TField field = fields_[k];
+    for (std::size_t k = 0; k < fields_.size(); ++k, ++kept) {
+        TField &field = fields_[k];
         field.IsValue = (!field.HasLabel || !field.Label.empty()) && ParseNumber(field.Text, field.Value);
         if (field.HasLabel && field.Text.empty() && !field.Label.empty() && k + 1 < fields_.size() &&
             !fields_[k + 1].HasLabel && ParseNumber(fields_[k + 1].Text, field.Value)) {
-            field.Text = fields_[++k].Text;
+            field.Text = fields_[k + 1].Text;
             field.IsValue = true;
+            if (kept != k)
+                fields_[kept] = field;
+            ++k;
+        } else if (kept != k) {
+            fields_[kept] = field;
         }
-        fields_[kept++] = field;
     }
     fields_.resize(kept);
     return true;
