@@ -444,18 +444,16 @@ void TLineParser::ParseLine(std::string_view line)
         Split(heldLine_);
         bool shown = fields_.size() == fields.size();
         for (std::size_t k = 0; shown && k < fields.size(); ++k) {
-            const TField &held = fields_[k];
+            const TField &before = fields_[k];
             if (held_ == THeld::Header)  // unlabelled data, or under the header's labels
-                shown = !fields[k].HasLabel || fields[k].Label == (held.HasLabel ? held.Label : held.Text);
+                shown = !fields[k].HasLabel || fields[k].Label == (before.HasLabel ? before.Label : before.Text);
             else  // the same labels: none of them was cut
-                shown = held.HasLabel && fields[k].HasLabel && held.Label == fields[k].Label;
+                shown = before.HasLabel && fields[k].HasLabel && before.Label == fields[k].Label;
         }
-        if (!shown) {
-            fields_ = fields;
-            Settle(false);
-        } else if (std::exchange(held_, THeld::None) == THeld::Header) {
-            ApplyHeader();
-        } else {
+        const THeld held = std::exchange(held_, THeld::None);
+        if (!shown || (held == THeld::Header && !ApplyHeader())) {
+            Discard(held);
+        } else if (held == THeld::FirstLine) {
             lineStamp_ = heldStamp_;
             ParseValues();
         }
@@ -483,16 +481,23 @@ void TLineParser::Settle(bool atEnd)
         return;
     const std::vector<TField> fields = fields_;
     Split(heldLine_);
-    if (held == THeld::FirstLine)
-        ++counts_.PartialLines;
-    else if (!(atEnd && fields_.size() == lastDataFields_ && ApplyHeader()))
-        counts_.Skipped += fields_.size();
+    if (held == THeld::FirstLine || !atEnd || fields_.size() != lastDataFields_ || !ApplyHeader())
+        Discard(held);
     fields_ = fields;
     heldLine_.clear();
 }
 
+// The held line (split in fields_) was neither a header nor shown whole.
+void TLineParser::Discard(THeld held)
+{
+    if (held == THeld::FirstLine)
+        ++counts_.PartialLines;
+    else
+        counts_.Skipped += fields_.size();
+}
+
 // Names the channels by column after the header in fields_, unless a name
-// belongs to a channel beyond its columns.
+// belongs to a channel beyond its columns (false; the caller counts it).
 bool TLineParser::ApplyHeader()
 {
     const std::size_t columns = std::min(fields_.size(), std::size_t(MaxChannels));
@@ -501,10 +506,8 @@ bool TLineParser::ApplyHeader()
     for (std::size_t k = 0; k < columns; ++k) {
         const TField &field = fields_[k];
         names.push_back(CutName(field.HasLabel ? field.Label : field.Text));
-        if (const auto found = byName_.find(names.back()); found != byName_.end() && found->second >= int(columns)) {
-            counts_.Skipped += fields_.size();
+        if (const auto found = byName_.find(names.back()); found != byName_.end() && found->second >= int(columns))
             return false;
-        }
     }
     counts_.Refused += fields_.size() - columns;
     // The old names go first, so that a header may swap two.

@@ -142,6 +142,7 @@ private:
     bool IsHeader() const;
     void Hold(THeld kind, std::string_view line);
     void Settle(bool atEnd);
+    void Discard(THeld held);
     bool ApplyHeader();
     void ParseValues();
     int ChannelOf(std::string_view label, std::size_t ordinal, bool isName);

@@ -162,6 +162,7 @@ private slots:
         row("a header that swaps two names", "a:1 b:2\nb a\n3 4\n", "a=1 b=2 | b=3 a=4");
         row("two names on one channel", "a a\na b\na:5\n1 2 3\n", "a=5 | a=1 #1=2 #2=3", 4);
         row("a header at the end, as the data before", "1 2\nx y\n", "#0=1 #1=2");
+        row("a refused header at the end", "a:1 b:2 c:3\nx:4 y:5\nc b\n", "a=1 b=2 c=3 | x=4 y=5", 2);
         // Bounds.
         row("a line of 64 KiB is kept", std::string(65535, ' ') + "7\n", "#0=7");
         row("a longer one is dropped", std::string(65536, ' ') + "7\n1\n", "#0=1", 0, 1);

@@ -255,8 +255,10 @@ bool TCustomKymoline::MakeChannelsUpTo(int index)
         // A channel is made only while as much again is left for the frames
         // that draw it: at the edge of the memory, any of their allocations
         // would fail instead.
+        // Called as functions, not through a new-expression: compilers may
+        // drop an allocation made by one that nothing reads, and did.
         const std::size_t rowBytes = std::size_t(history_.Length()) * sizeof(double) * 2;
-        { const std::unique_ptr<char[]> headroom(new char[std::max(rowBytes, HeadroomBytes)]); }
+        ::operator delete(::operator new(std::max(rowBytes, HeadroomBytes)));
         NewChannelsUpTo(index);
         memoryShort_ = false;
         return true;

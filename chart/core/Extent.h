@@ -37,11 +37,7 @@ public:
 
     // Takes the memory for a ring of length values now, so that asking
     // later needs none (a ring's memory is all taken when it is made).
-    void Reserve(long long length)
-    {
-        Allocate(length);
-        built_ = false;
-    }
+    void Reserve(long long length) { Allocate(length); }
 
     // A value was written at the position after the previous one.
     void Written(int length)
