@@ -183,7 +183,10 @@ private slots:
     }
 
     // However fast the values come, the chart paints once a frame (and the
-    // frames follow FrameRate).
+    // frames follow FrameRate). The producer waits for room as a lossless one
+    // does: a frame made late by a loaded machine (ThreadSanitizer beside a
+    // build) let a producer that never waits overflow the ring, which is the
+    // ring doing its job, not a fault of the chart.
     void oneRepaintPerFrame()
     {
         TChartWindow w;
@@ -192,6 +195,11 @@ private slots:
         std::atomic<bool> stop = false;
         std::thread producer([&] {
             for (long long i = 0; !stop; ++i) {
+                while (!feed->HasRoom(1)) {
+                    if (stop)
+                        return;
+                    std::this_thread::yield();
+                }
                 feed->Push(int(i % 4), double(i % 100));
                 if (i % 1000 == 0)
                     std::this_thread::sleep_for(std::chrono::microseconds(100));

@@ -221,7 +221,8 @@ void TCustomKymoline::TakeFeedValues()
         int unmade = MaxChannels;  // the first channel found too big for the memory this frame
         quint64 lost = 0;
         const auto take = [&](int channel, double value) {
-            if (channel >= unmade || !MakeChannelsUpTo(channel)) {
+            const bool made = channel < int(channelItems_.size());  // inline: the common case
+            if (!made && (channel >= unmade || !MakeChannelsUpTo(channel))) {
                 unmade = std::min(unmade, channel);
                 ++lost;
                 return;
