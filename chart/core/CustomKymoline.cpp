@@ -17,9 +17,36 @@
 #include <cmath>
 #include <exception>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
+
 namespace Kymoline {
 
 namespace {
+
+// Whether bytes more could still be had. Asked of the system directly where
+// it can be: untouched pages cost nothing there, where an allocator's own
+// bookkeeping (a sanitizer's shadow of every byte) would write them all.
+bool MemoryLeft(std::size_t bytes)
+{
+#ifdef Q_OS_UNIX
+    void *probe = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return false;
+    munmap(probe, bytes);
+    return true;
+#else
+    // Called as functions, not through a new-expression: compilers may drop
+    // an allocation made by one that nothing reads, and did.
+    try {
+        ::operator delete(::operator new(bytes));
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+#endif
+}
 
 // Tells assistive technology (a screen reader) what changed: a channel that
 // appeared or was hidden or shown. Values are read on demand: a chart that
@@ -256,25 +283,24 @@ bool TCustomKymoline::MakeChannelsUpTo(int index)
         // A channel is made only while as much again is left for the frames
         // that draw it: at the edge of the memory, any of their allocations
         // would fail instead.
-        // Called as functions, not through a new-expression: compilers may
-        // drop an allocation made by one that nothing reads, and did.
         const std::size_t rowBytes = std::size_t(history_.Length()) * sizeof(double) * 2;
-        ::operator delete(::operator new(std::max(rowBytes, HeadroomBytes)));
-        NewChannelsUpTo(index);
-        memoryShort_ = false;
-        return true;
-    } catch (const std::bad_alloc &) {
-        if (!memoryShort_) {
-            memoryShort_ = true;
-            const double megabytes = double(history_.Length()) * sizeof(double) / (1 << 20);
-            ShowErrorMessageLater(QStringLiteral("Not enough memory for channel %1 (a history of %2 values, %3 MB): "
-                                                 "its values are dropped")
-                                      .arg(history_.LastChannel() + 1)
-                                      .arg(history_.Length())
-                                      .arg(megabytes, 0, 'f', 1));
+        if (MemoryLeft(std::max(rowBytes, HeadroomBytes))) {
+            NewChannelsUpTo(index);
+            memoryShort_ = false;
+            return true;
         }
-        return false;
+    } catch (const std::bad_alloc &) {
     }
+    if (!memoryShort_) {
+        memoryShort_ = true;
+        const double megabytes = double(history_.Length()) * sizeof(double) / (1 << 20);
+        ShowErrorMessageLater(QStringLiteral("Not enough memory for channel %1 (a history of %2 values, %3 MB): "
+                                             "its values are dropped")
+                                  .arg(history_.LastChannel() + 1)
+                                  .arg(history_.Length())
+                                  .arg(megabytes, 0, 'f', 1));
+    }
+    return false;
 }
 
 TCustomKymoline::~TCustomKymoline()
