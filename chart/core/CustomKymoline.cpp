@@ -72,13 +72,13 @@ void AnnounceChannel(TCustomKymoline *chart, int channel, QAccessible::Event wha
 
 TCustomKymoline::TScrollNotice::~TScrollNotice()
 {
-    if (!chart_ || chart_->scrollBack_ == before_)
+    if (!chart_ || chart_->ScrollBack() == before_)
         return;
     if (QAccessible::isActive()) {  // the description says how far back the window stands
         QAccessibleEvent event(chart_.data(), QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&event);
     }
-    emit chart_->scrollBackChanged(chart_->scrollBack_);
+    emit chart_->scrollBackChanged(chart_->ScrollBack());
 }
 
 TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
@@ -111,7 +111,7 @@ void TCustomKymoline::setHTickCount(quint8 count)
     const TScrollNotice notice(this);
     const bool changed = hTickCount_ != count;
     hTickCount_ = count;
-    scrollBack_ = std::min(scrollBack_, MaxScrollBack());  // a wider window may reach past the oldest
+    view_.Fit();  // a wider window may reach past the oldest
     TickCountWritten(changed);
 }
 
@@ -208,11 +208,7 @@ void TCustomKymoline::Store(int index, double value, const QString *caption)
         realValues_ = true;
     if ((value > max_ || value < min_) && rangePolicy_ != TRangePolicy::Fit)
         ++outOfRange_;
-    // Paused, the window keeps back by the points each channel receives.
-    if (pause_.On && index < pause_.Channels && ++pause_.Points[index] > pause_.MostPoints) {
-        pause_.MostPoints = pause_.Points[index];
-        scrollBack_ = std::min(scrollBack_ + 1, MaxScrollBack());
-    }
+    view_.Received(index);
 }
 
 std::shared_ptr<TKymolineFeed> TCustomKymoline::OpenFeed(std::size_t capacity)
@@ -334,9 +330,8 @@ void TCustomKymoline::setSpan(int samples)
         return;
     const TScrollNotice notice(this);
     span_ = samples;
-    pause_.Frozen = false;  // a paused picture of another width shows the history
-    pause_.Shown.clear();
-    scrollBack_ = std::min(scrollBack_, MaxScrollBack());
+    view_.Unfreeze();
+    view_.Fit();
     Invalidate();
 }
 
@@ -378,13 +373,13 @@ double TCustomKymoline::SampleAt(int index, int x) const
         back = n - 1 - std::clamp(j, 0LL, n - 1);
     } else {
         back = std::clamp(std::llround(double(w - x) * HTickCount() / double(w)), 0LL, n - 1);
-        if (pause_.Frozen) {
-            const std::vector<double> &shown = pause_.Shown[std::size_t(index)];
+        if (view_.Frozen()) {
+            const std::vector<double> &shown = view_.Shown(index);
             return back < static_cast<long long>(shown.size()) ? shown[std::size_t(back)] : std::nan("");
         }
     }
-    back += ChannelScroll(index);
-    return back < DrawnSamples(index) ? history_.Back(index, int(back)) : std::nan("");
+    back += view_.ChannelScroll(index);
+    return back < view_.DrawnSamples(index) ? history_.Back(index, int(back)) : std::nan("");
 }
 
 QString TCustomKymoline::ValuesAt(int x) const
@@ -417,12 +412,12 @@ std::pair<double, double> TCustomKymoline::ViewRange() const
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
             continue;
-        if (pause_.Frozen) {
-            for (double value : pause_.Shown[std::size_t(i)])
+        if (view_.Frozen()) {
+            for (double value : view_.Shown(i))
                 extent.Add(value);
             continue;
         }
-        const int scroll = ChannelScroll(i);
+        const int scroll = view_.ChannelScroll(i);
         extent.Add(history_.Extent(i, scroll, std::min(WindowSamples(), history_.Received(i) - scroll)));
     }
     if (extent.Empty())
@@ -498,10 +493,10 @@ const TTickRows &TCustomKymoline::TickRows(int i, int samples, const TRowScale &
 {
     constexpr int Gap = TTickRows::Gap;
     // The value k back from the window's newest: frozen, as the pause found it.
-    const int scroll = ChannelScroll(i);
-    const std::vector<double> *shown = pause_.Frozen ? &pause_.Shown[std::size_t(i)] : nullptr;
+    const int scroll = view_.ChannelScroll(i);
+    const std::vector<double> *shown = view_.Frozen() ? &view_.Shown(i) : nullptr;
     const int count = std::max(0, std::min({samples, TTickRows::MostSamples,
-                                            shown ? int(shown->size()) : DrawnSamples(i) - scroll}));
+                                            shown ? int(shown->size()) : view_.DrawnSamples(i) - scroll}));
     if (tickRows_.size() < std::size_t(history_.ChannelCount()))
         tickRows_.resize(std::size_t(history_.ChannelCount()));
     const long long newest = history_.Pushed(i) - 1 - scroll;
@@ -552,8 +547,8 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
             spanTraces_.resize(std::size_t(history_.ChannelCount()));
             columnCaches_.resize(std::size_t(history_.ChannelCount()));
         }
-        const long long newest = history_.Pushed(i) - 1 - ChannelScroll(i);
-        const long long held = DrawnSamples(i) - ChannelScroll(i);  // back from the newest
+        const long long newest = history_.Pushed(i) - 1 - view_.ChannelScroll(i);
+        const long long held = view_.DrawnSamples(i) - view_.ChannelScroll(i);  // back from the newest
         const TTraceKey key{history_.RowId(i), scale.Id(), w, n, newest,
                                    std::max(newest - n + 1, newest - held + 1)};
         TSpanTrace &trace = spanTraces_[std::size_t(i)];
@@ -630,15 +625,15 @@ void TCustomKymoline::TraceSpanColumns(int i, const TTraceKey &key, const TRowSc
 // silver, drawn only while the window is moved back from the newest values.
 void TCustomKymoline::DrawScrollPosition(TCanvas &canvas) const
 {
-    const int span = ReceivedSpan();
-    if (scrollBack_ <= 0 || pause_.Frozen || span <= 0 || width() <= 0)
+    const int span = view_.ReceivedSpan();
+    if (ScrollBack() <= 0 || view_.Frozen() || span <= 0 || width() <= 0)
         return;
     const int window = std::min(span, std::max(1, WindowSamples()));
     const QRect track(0, height() - ScrollBarHeight, width(), ScrollBarHeight);
     canvas.Brush.Color = ColorGrid();
     canvas.FillRect(track);
     const auto x = [&](long long samples) { return int(samples * width() / span); };
-    const int newest = span - scrollBack_;  // samples from the oldest to the window's right edge
+    const int newest = span - ScrollBack();  // samples from the oldest to the window's right edge
     const int left = x(std::max(0, newest - window)), right = std::max(x(newest), left + 1);
     canvas.Brush.Color = clSilver;
     canvas.FillRect(QRect(left, track.top(), right - left, ScrollBarHeight));
@@ -647,39 +642,7 @@ void TCustomKymoline::DrawScrollPosition(TCanvas &canvas) const
 // Channels that appeared while paused were not in the picture.
 bool TCustomKymoline::ChannelDrawn(int index) const
 {
-    return history_.Visible(index) && (!pause_.On || index < pause_.Channels);
-}
-
-// A channel behind the others in the round of points since the pause began
-// keeps back by its own points only.
-int TCustomKymoline::ChannelScroll(int index) const
-{
-    if (!pause_.On || index >= pause_.Channels)
-        return scrollBack_;
-    return std::max(0, scrollBack_ - (pause_.MostPoints - pause_.Points[std::size_t(index)]));
-}
-
-// As far back as the oldest value any channel received (Home shows it), and
-// never past the history; the window always holds the sample at its right
-// edge, even when it has no room for a trace (no ticks).
-int TCustomKymoline::MaxScrollBack() const
-{
-    return std::max(0, ReceivedSpan() - std::max(1, WindowSamples()));
-}
-
-// Under Raise the zeros a row starts with are drawn as values; under the
-// other policies a trace starts with the first value received.
-int TCustomKymoline::DrawnSamples(int index) const
-{
-    return rangePolicy_ == TRangePolicy::Raise ? history_.Length() : history_.Received(index);
-}
-
-int TCustomKymoline::ReceivedSpan() const
-{
-    int received = 0;
-    for (int i = 0; i < history_.ChannelCount(); ++i)
-        received = std::max(received, history_.Received(i));
-    return received;
+    return history_.Visible(index) && view_.InPicture(index);
 }
 
 void TCustomKymoline::setHistoryLength(int length)
@@ -690,42 +653,19 @@ void TCustomKymoline::setHistoryLength(int length)
         return;
     const TScrollNotice notice(this);
     history_.SetLength(length);
-    scrollBack_ = std::min(scrollBack_, MaxScrollBack());
+    view_.Fit();
     Invalidate();
-}
-
-// The picture of the moment stays: the channels it holds, and the values
-// each of them shows, as far back as a tick grid's window reaches
-// (HTickCount + 1). A Span's window (up to a million samples) is drawn from
-// the history, and stands still as long as the history holds it.
-void TCustomKymoline::BeginPause()
-{
-    const int channels = history_.ChannelCount();
-    const bool frozen = span_ == 0;
-    pause_ = {true, channels, std::vector<int>(std::size_t(channels), 0), 0, frozen, {}};
-    if (!frozen)
-        return;
-    pause_.Shown.resize(std::size_t(channels));
-    for (int i = 0; i < channels; ++i) {
-        const int scroll = ChannelScroll(i);
-        const int count = std::max(0, std::min(256, DrawnSamples(i) - scroll));
-        std::vector<double> &shown = pause_.Shown[std::size_t(i)];
-        shown.resize(std::size_t(count));
-        for (int k = 0; k < count; ++k)
-            shown[std::size_t(k)] = history_.Back(i, scroll + k);
-    }
 }
 
 void TCustomKymoline::setPaused(bool paused)
 {
-    if (paused == pause_.On)
+    if (paused == view_.Paused())
         return;
     const TScrollNotice notice(this);
     if (paused) {
-        BeginPause();
+        view_.Pause();
     } else {
-        pause_ = {};
-        scrollBack_ = 0;
+        view_.Resume();
         Invalidate();
     }
     dataCommands_->PausedChanged(paused);
@@ -736,15 +676,13 @@ void TCustomKymoline::setPaused(bool paused)
 // picture: it shows the history from then on.
 void TCustomKymoline::setScrollBack(int samples)
 {
-    samples = std::clamp(samples, 0, MaxScrollBack());
-    if (samples == scrollBack_)
+    samples = view_.Clamped(samples);
+    if (samples == ScrollBack())
         return;
     const TScrollNotice notice(this);
-    if (!pause_.On)
+    if (!Paused())
         setPaused(true);
-    pause_.Frozen = false;
-    pause_.Shown.clear();
-    scrollBack_ = samples;
+    view_.MoveTo(samples);
     Invalidate();
 }
 
@@ -760,13 +698,9 @@ void TCustomKymoline::ClearChannels()
     for (TMenuItem *item : channelItems_)
         delete item;
     channelItems_.clear();
-    const bool paused = pause_.On;
-    pause_ = {};
-    scrollBack_ = 0;
     outOfRange_ = 0;
     realValues_ = false;
-    if (paused)
-        BeginPause();
+    view_.Cleared();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&event);
@@ -785,38 +719,37 @@ void TCustomKymoline::SetChannelVisible(int index, bool visible)
     }
 }
 
-// Left, Page Up and Home scroll back (pausing a live chart); Right and Page
-// Down forward; End returns to the live picture.
+bool TCustomKymoline::MoveView(TViewWindow::TMove move)
+{
+    switch (move.What) {
+    case TViewWindow::TMove::TWhat::Pass: return false;
+    case TViewWindow::TMove::TWhat::To: setScrollBack(move.ScrollBack); break;
+    case TViewWindow::TMove::TWhat::Live: setPaused(false); break;
+    case TViewWindow::TMove::TWhat::Nothing: break;
+    }
+    return true;
+}
+
 void TCustomKymoline::keyPressEvent(QKeyEvent *event)
 {
-    const int page = std::max(1, int(HTickCount()));
-    switch (event->key()) {
-    case Qt::Key_Left: setScrollBack(scrollBack_ + 1); break;
-    case Qt::Key_Right: setScrollBack(scrollBack_ - 1); break;
-    case Qt::Key_PageUp: setScrollBack(scrollBack_ + page); break;
-    case Qt::Key_PageDown: setScrollBack(scrollBack_ - page); break;
-    case Qt::Key_Home: setScrollBack(MaxScrollBack()); break;
-    case Qt::Key_End: setPaused(false); break;
-    default: TGraphicControl::keyPressEvent(event); return;
+    using TKey = TViewWindow::TKey;
+    static constexpr std::pair<int, TKey> keys[] = {{Qt::Key_Left, TKey::Left},         {Qt::Key_Right, TKey::Right},
+                                                    {Qt::Key_PageUp, TKey::PageUp},     {Qt::Key_PageDown, TKey::PageDown},
+                                                    {Qt::Key_Home, TKey::Home},         {Qt::Key_End, TKey::End}};
+    const auto found = std::find_if(std::begin(keys), std::end(keys), [&](const auto &k) { return k.first == event->key(); });
+    if (found == std::end(keys) || !MoveView(view_.Key(found->second, std::max(1, int(HTickCount()))))) {
+        TGraphicControl::keyPressEvent(event);
+        return;
     }
     event->accept();
 }
 
-// A notch (120 eighths of a degree) away from the user is a sample back; a
-// live chart has nothing ahead, so a turn forward is left to the parent.
 void TCustomKymoline::wheelEvent(QWheelEvent *event)
 {
-    if (!pause_.On && event->angleDelta().y() <= 0) {
+    if (MoveView(view_.Wheel(event->angleDelta().y())))
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    // In 64 bits: a synthetic delta may be anything an int holds.
-    const long long rest = static_cast<long long>(wheelRest_) + event->angleDelta().y();
-    const long long steps = rest / 120;
-    wheelRest_ = int(rest - steps * 120);
-    if (steps != 0)
-        setScrollBack(int(std::clamp<long long>(scrollBack_ + steps, 0, MaxScrollBack())));
-    event->accept();
 }
 
 void TCustomKymoline::setDataCommands(bool on)

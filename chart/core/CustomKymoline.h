@@ -9,6 +9,7 @@
 #include <kymoline/private/ColumnCache.h>
 #include <kymoline/private/RowScale.h>
 #include <kymoline/private/TraceCache.h>
+#include <kymoline/private/ViewWindow.h>
 
 #include <QColor>
 #include <QPointer>
@@ -86,7 +87,7 @@ public:
     // window keeps back by the points it has received since, and what leaves
     // the history meanwhile stays in the picture until the window is moved.
     // Un-pausing shows the live picture.
-    bool Paused() const { return pause_.On; }
+    bool Paused() const { return view_.Paused(); }
     void setPaused(bool paused);
     // How many of the newest samples lie right of the visible window (0 by
     // default). A write moves the window, kept between the newest value and
@@ -94,7 +95,7 @@ public:
     // round of new points raises it by one; un-pausing sets 0. The wheel and
     // (with focus) Left, Right, Page Up, Page Down and Home move it too, and
     // End returns to the live picture.
-    int ScrollBack() const { return scrollBack_; }
+    int ScrollBack() const { return view_.ScrollBack(); }
     void setScrollBack(int samples);
     // Off by default. On: after a separator below the channel items the menu
     // offers "Pause" (or "Resume"), "Save values..." and "Save picture...".
@@ -281,17 +282,18 @@ private:
     bool ClampsValues() const;
     bool MetaInRange(const char *property, long long value, long long lowest, long long highest) const;
 
-    int ReceivedSpan() const;
-    int DrawnSamples(int index) const;  // of the history, from the newest
     // Channel index's value drawn nearest to column x; NaN where there is none.
-    double SampleAt(int index, int x) const;  // the most values any channel received, up to the history's length
+    double SampleAt(int index, int x) const;
     void ClearChannels();
     void AddChannelItem();
+    // Does what a key or a wheel turn asked of the window; false when it was
+    // not for the chart.
+    bool MoveView(TViewWindow::TMove move);
     // Emits scrollBackChanged, once, when the call that may move the window
     // ends (a slot may do anything, deleting the chart too).
     class TScrollNotice {
     public:
-        explicit TScrollNotice(TCustomKymoline *chart) : chart_(chart), before_(chart->scrollBack_) {}
+        explicit TScrollNotice(TCustomKymoline *chart) : chart_(chart), before_(chart->ScrollBack()) {}
         TScrollNotice(const TScrollNotice &) = delete;
         TScrollNotice &operator=(const TScrollNotice &) = delete;
         ~TScrollNotice();
@@ -300,10 +302,6 @@ private:
         QPointer<TCustomKymoline> chart_;
         int before_;
     };
-    void BeginPause();
-    int MaxScrollBack() const;
-    // The newest samples of channel index that lie right of its window.
-    int ChannelScroll(int index) const;
     bool SaveFailed(const QString &fileName, const QString &reason) const;
 
     TColor colorBackground_ = clBlack;
@@ -319,7 +317,6 @@ private:
     mutable std::vector<TColumnCache> columnCaches_;  // per channel, for a wide Span
     mutable std::vector<TSpanTrace> spanTraces_;      // per channel: its trace as last drawn at a wide Span
     mutable std::vector<TTickRows> tickRows_;         // per channel: its rows as last drawn on the tick grid
-    int scrollBack_ = 0;
     int span_ = 0;
     TRangePolicy rangePolicy_ = TRangePolicy::Raise;
     quint64 outOfRange_ = 0;
@@ -329,18 +326,9 @@ private:
     QTimer *feedTimer_ = nullptr;  // made with the first feed
     bool memoryShort_ = false;     // a channel could not be made, and it was said
     static constexpr std::size_t HeadroomBytes = std::size_t(16) << 20;
-    struct TPause {
-        bool On = false;
-        int Channels = 0;         // the channels in the picture when it began
-        std::vector<int> Points;  // points each of them received since
-        int MostPoints = 0;
-        // While the window has not been moved, the picture is drawn from the
-        // values it showed when the pause began (newest first per channel),
-        // which the history may have dropped since.
-        bool Frozen = false;
-        std::vector<std::vector<double>> Shown;
-    } pause_;
-    int wheelRest_ = 0;  // wheel movement short of a whole step
+    TViewWindow view_{history_, [this] {
+        return TViewWindow::TShape{WindowSamples(), rangePolicy_ == TRangePolicy::Raise, span_ == 0};
+    }};
     std::unique_ptr<TDataCommands> dataCommands_;  // not in the menu by default
     mutable QString saveError_;
 
