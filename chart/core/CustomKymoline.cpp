@@ -1,5 +1,6 @@
 #include "CustomKymoline.h"
 
+#include "ChannelMenu.h"
 #include "ChannelPalette.h"
 #include "ChartAccessible.h"
 #include "DataCommands.h"
@@ -86,8 +87,8 @@ TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
     // Serves charts only: every other object keeps Qt's own interface.
     static const bool factoryInstalled = (QAccessible::installFactory(TChartAccessible::Factory), true);
     Q_UNUSED(factoryInstalled);
-    channelMenu_ = new TPopupMenu(this);
-    setPopupMenu(channelMenu_);
+    channelMenu_ = std::make_unique<TChannelMenu>(*this, [this](int index) { return ChannelColor(index); });
+    setPopupMenu(channelMenu_->Menu());
     dataCommands_ = std::make_unique<TDataCommands>(*this);
     resize(100, 100);
 }
@@ -193,16 +194,16 @@ void TCustomKymoline::NewChannelsUpTo(int index)
         history_.AddChannel();
         AnnounceChannel(this, history_.LastChannel(), QAccessible::ObjectCreated);
     }
-    while (int(channelItems_.size()) < index + 1)
-        AddChannelItem();
+    while (channelMenu_->Count() < index + 1)
+        channelMenu_->Add(history_.Visible(channelMenu_->Count()));
 }
 
 void TCustomKymoline::Store(int index, double value, const QString *caption)
 {
-    if (index >= int(channelItems_.size()))  // the channel or its item still to make
+    if (index >= channelMenu_->Count())  // the channel or its item still to make
         NewChannelsUpTo(index);
     if (caption)
-        channelItems_[index]->setCaption(*caption);
+        channelMenu_->Item(index)->setCaption(*caption);
     history_.Push(index, value);
     if (IsFractionOrNaN(value))
         realValues_ = true;
@@ -244,7 +245,7 @@ void TCustomKymoline::TakeFeedValues()
         int unmade = MaxChannels;  // the first channel found too big for the memory this frame
         quint64 lost = 0;
         const auto take = [&](int channel, double value) {
-            const bool made = channel < int(channelItems_.size());  // inline: the common case
+            const bool made = channel < channelMenu_->Count();  // inline: the common case
             if (!made && (channel >= unmade || !MakeChannelsUpTo(channel))) {
                 unmade = std::min(unmade, channel);
                 ++lost;
@@ -254,7 +255,7 @@ void TCustomKymoline::TakeFeedValues()
         };
         const auto name = [&](int channel, const QString &caption) {
             if (channel < unmade && MakeChannelsUpTo(channel))
-                channelItems_[channel]->setCaption(caption);
+                channelMenu_->Item(channel)->setCaption(caption);
             else
                 unmade = std::min(unmade, channel);
         };
@@ -273,7 +274,7 @@ void TCustomKymoline::TakeFeedValues()
 // later: a dialog now would run frames inside this one).
 bool TCustomKymoline::MakeChannelsUpTo(int index)
 {
-    if (index < int(channelItems_.size()))
+    if (index < channelMenu_->Count())
         return true;
     try {
         // A channel is made only while as much again is left for the frames
@@ -431,32 +432,14 @@ std::shared_ptr<const TRowScale> TCustomKymoline::ScaleRows(int span, int first)
     return rowScales_.Get(span, low, high, first, ClampsValues(), rangePolicy_ == TRangePolicy::Raise);
 }
 
-TMenuItem *TCustomKymoline::ChannelItem(int index) const
+TPopupMenu *TCustomKymoline::ChannelMenu() const
 {
-    return index >= 0 && index < int(channelItems_.size()) ? channelItems_[index] : nullptr;
+    return channelMenu_->Menu();
 }
 
-// Channel items stay together in channel order, from the top of the menu;
-// actions the program added stay where it put them.
-void TCustomKymoline::AddChannelItem()
+TMenuItem *TCustomKymoline::ChannelItem(int index) const
 {
-    const int index = int(channelItems_.size());
-    auto *item = new TMenuItem(this);
-    item->setTag(index);
-    item->setCheckable(true);
-    item->setChecked(history_.Visible(index));
-    item->OnClick = [this](TMenuItem *sender) { ToggleChannel(sender); };
-    item->OnMeasureItem = [this](TMenuItem *sender, TCanvas &canvas, int &width, int &height) {
-        MeasureChannelItem(sender, canvas, width, height);
-    };
-    item->OnDrawItem = [this](TMenuItem *sender, TCanvas &canvas, const QRect &rect, bool selected) {
-        DrawChannelItem(sender, canvas, rect, selected);
-    };
-    const QList<QAction *> actions = channelMenu_->actions();
-    const qsizetype at = index == 0 ? 0 : actions.indexOf(channelItems_.back()) + 1;
-    channelMenu_->insertAction(at < actions.size() ? actions[at] : nullptr, item);
-    channelItems_.push_back(item);
-    channelMenu_->setOwnerDraw(true);
+    return channelMenu_->Item(index);
 }
 
 TColor TCustomKymoline::ChannelColor(int index) const
@@ -695,9 +678,7 @@ void TCustomKymoline::ClearChannels()
 {
     history_.Clear();  // first: the one step that allocates much, and changes nothing if it fails
     const TScrollNotice notice(this);
-    for (TMenuItem *item : channelItems_)
-        delete item;
-    channelItems_.clear();
+    channelMenu_->Clear();
     outOfRange_ = 0;
     realValues_ = false;
     view_.Cleared();
@@ -759,22 +740,12 @@ void TCustomKymoline::setDataCommands(bool on)
 
 void TCustomKymoline::MeasureChannelItem(TMenuItem *Sender, TCanvas &ACanvas, int &Width, int &)
 {
-    Width = ACanvas.TextWidth(Sender->Caption()) + 10;
+    TChannelMenu::Measure(Sender, ACanvas, Width);
 }
 
 void TCustomKymoline::DrawChannelItem(TMenuItem *Sender, TCanvas &ACanvas, const QRect &ARect, bool Selected)
 {
-    ACanvas.Brush.Color = Selected ? clActiveCaption : clBtnFace;
-    ACanvas.FillRect(ARect);
-    ACanvas.Font.Color = ChannelColor(Sender->Tag());
-    ACanvas.TextOut(ARect.left() + 12, ARect.top() + 3, Sender->Caption());
-    if (!Sender->isChecked())
-        return;
-    ACanvas.Pen.Color = Selected ? clCaptionText : clMenuText;
-    ACanvas.Pen.Width = 2;
-    ACanvas.MoveTo(ARect.left() + 1, ARect.top() + 9);
-    ACanvas.LineTo(ARect.left() + 4, ARect.top() + 12);
-    ACanvas.LineTo(ARect.left() + 9, ARect.top() + 6);
+    channelMenu_->Draw(Sender, ACanvas, ARect, Selected);
 }
 
 void TCustomKymoline::ToggleChannel(TMenuItem *Sender)

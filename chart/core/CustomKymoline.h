@@ -23,6 +23,7 @@ class QAction;
 
 namespace Kymoline {
 
+class TChannelMenu;
 class TDataCommands;
 
 // What both editions of the strip chart share: the published scale and grid
@@ -194,7 +195,7 @@ public:
     bool ChannelVisible(int index) const { return history_.Visible(index); }
     // The menu is the program's too: it may add its own actions. The chart
     // knows its channel items by its own record, never by their position.
-    TPopupMenu *ChannelMenu() const { return channelMenu_; }
+    TPopupMenu *ChannelMenu() const;
     // Channel index's menu item; null until the channel's first point.
     TMenuItem *ChannelItem(int index) const;
 
@@ -285,7 +286,6 @@ private:
     // Channel index's value drawn nearest to column x; NaN where there is none.
     double SampleAt(int index, int x) const;
     void ClearChannels();
-    void AddChannelItem();
     // Does what a key or a wheel turn asked of the window; false when it was
     // not for the chart.
     bool MoveView(TViewWindow::TMove move);
@@ -311,8 +311,7 @@ private:
     int min_ = 1;
     int max_ = 10;
     TChannelHistory history_;
-    TPopupMenu *channelMenu_ = nullptr;
-    std::vector<TMenuItem *> channelItems_;  // item i belongs to channel i; owned by the chart
+    std::unique_ptr<TChannelMenu> channelMenu_;
     mutable TRowScaleCache rowScales_;
     mutable std::vector<TColumnCache> columnCaches_;  // per channel, for a wide Span
     mutable std::vector<TSpanTrace> spanTraces_;      // per channel: its trace as last drawn at a wide Span
