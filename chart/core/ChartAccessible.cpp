@@ -1,5 +1,7 @@
 #include "ChartAccessible.h"
 
+#include "ChartAccessibility.h"
+
 #include "CustomKymoline.h"
 
 #include <QWidget>
@@ -20,6 +22,32 @@ QAccessibleInterface *TChartAccessible::Factory(const QString &, QObject *object
 {
     auto *chart = qobject_cast<TCustomKymoline *>(object);
     return chart ? new TChartAccessible(chart) : nullptr;
+}
+
+void InstallChartAccessibility()
+{
+    static const bool installed = (QAccessible::installFactory(TChartAccessible::Factory), true);
+    Q_UNUSED(installed);
+}
+
+void Announce(QWidget *chart, TChartChange change, int channel)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (change == TChartChange::ChannelToggled) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent event(chart, checked);
+        event.setChild(channel);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    static constexpr QAccessible::Event events[] = {QAccessible::ObjectCreated, QAccessible::StateChanged,
+                                                    QAccessible::ObjectReorder, QAccessible::DescriptionChanged};
+    QAccessibleEvent event(chart, events[int(change)]);
+    if (channel >= 0)
+        event.setChild(channel);
+    QAccessible::updateAccessibility(&event);
 }
 
 TCustomKymoline *TChartAccessible::Chart() const

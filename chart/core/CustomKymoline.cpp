@@ -2,7 +2,7 @@
 
 #include "ChannelMenu.h"
 #include "ChannelPalette.h"
-#include "ChartAccessible.h"
+#include "ChartAccessibility.h"
 #include "DataCommands.h"
 #include "Numerics.h"
 #include "ScaleFit.h"
@@ -49,44 +49,19 @@ bool MemoryLeft(std::size_t bytes)
 #endif
 }
 
-// Tells assistive technology (a screen reader) what changed: a channel that
-// appeared or was hidden or shown. Values are read on demand: a chart that
-// announced every point would drown its user.
-void AnnounceChannel(TCustomKymoline *chart, int channel, QAccessible::Event what)
-{
-    if (!QAccessible::isActive())
-        return;
-    if (what == QAccessible::StateChanged) {
-        QAccessible::State checked;
-        checked.checked = true;
-        QAccessibleStateChangeEvent event(chart, checked);
-        event.setChild(channel);
-        QAccessible::updateAccessibility(&event);
-        return;
-    }
-    QAccessibleEvent event(chart, what);
-    event.setChild(channel);
-    QAccessible::updateAccessibility(&event);
-}
-
 }  // namespace
 
 TCustomKymoline::TScrollNotice::~TScrollNotice()
 {
     if (!chart_ || chart_->ScrollBack() == before_)
         return;
-    if (QAccessible::isActive()) {  // the description says how far back the window stands
-        QAccessibleEvent event(chart_.data(), QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    Announce(chart_.data(), TChartChange::WindowMoved);
     emit chart_->scrollBackChanged(chart_->ScrollBack());
 }
 
 TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
 {
-    // Serves charts only: every other object keeps Qt's own interface.
-    static const bool factoryInstalled = (QAccessible::installFactory(TChartAccessible::Factory), true);
-    Q_UNUSED(factoryInstalled);
+    InstallChartAccessibility();
     channelMenu_ = std::make_unique<TChannelMenu>(*this, [this](int index) { return ChannelColor(index); });
     setPopupMenu(channelMenu_->Menu());
     dataCommands_ = std::make_unique<TDataCommands>(*this);
@@ -192,7 +167,7 @@ void TCustomKymoline::NewChannelsUpTo(int index)
 {
     while (history_.LastChannel() < index) {
         history_.AddChannel();
-        AnnounceChannel(this, history_.LastChannel(), QAccessible::ObjectCreated);
+        Announce(this, TChartChange::ChannelMade, history_.LastChannel());
     }
     while (channelMenu_->Count() < index + 1)
         channelMenu_->Add(history_.Visible(channelMenu_->Count()));
@@ -682,10 +657,7 @@ void TCustomKymoline::ClearChannels()
     outOfRange_ = 0;
     realValues_ = false;
     view_.Cleared();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&event);
-    }
+    Announce(this, TChartChange::Cleared);
     Invalidate();
 }
 
@@ -765,7 +737,7 @@ void TCustomKymoline::ToggleChannelAt(int index)
     history_.SetVisible(index, visible);
     if (TMenuItem *item = ChannelItem(index))
         item->setChecked(visible);
-    AnnounceChannel(this, index, QAccessible::StateChanged);
+    Announce(this, TChartChange::ChannelToggled, index);
     const QPointer<TCustomKymoline> alive(this);  // a program's slot may delete the chart
     emit channelVisibilityChanged(index, visible);
     if (alive)
