@@ -6,8 +6,9 @@
 #include <kymoline/KymolineFeed.h>
 #include <kymoline/PopupMenu.h>
 #include <kymoline/RangeError.h>
-#include <kymoline/private/ColumnCache.h>
 #include <kymoline/private/RowScale.h>
+#include <kymoline/private/SpanMapping.h>
+#include <kymoline/private/TickMapping.h>
 #include <kymoline/private/TraceCache.h>
 #include <kymoline/private/ViewWindow.h>
 
@@ -239,7 +240,6 @@ protected:
     // Draws every visible channel's trace across width pixels at Span
     // samples, a column at a time (see Span).
     void DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) const;
-    void TraceSpanColumns(int channel, const TTraceKey &key, const TRowScale &scale, TSpanTrace &trace) const;
     // While scrolled back: where the window lies in the history, as a bar
     // ScrollBarHeight pixels high along the bottom edge.
     static constexpr int ScrollBarHeight = 3;
@@ -283,8 +283,10 @@ private:
     bool ClampsValues() const;
     bool MetaInRange(const char *property, long long value, long long lowest, long long highest) const;
 
-    // Channel index's value drawn nearest to column x; NaN where there is none.
-    double SampleAt(int index, int x) const;
+    // What channel index's trace reads, and the mapping that lays it out now.
+    TChannelWindow ChannelWindow(int index) const;
+    const TColumnMapping &Mapping() const;
+    void DrawTraces(TCanvas &canvas, TColumnMapping &mapping, const TRowScale &scale) const;
     void ClearChannels();
     // Does what a key or a wheel turn asked of the window; false when it was
     // not for the chart.
@@ -313,9 +315,8 @@ private:
     TChannelHistory history_;
     std::unique_ptr<TChannelMenu> channelMenu_;
     mutable TRowScaleCache rowScales_;
-    mutable std::vector<TColumnCache> columnCaches_;  // per channel, for a wide Span
-    mutable std::vector<TSpanTrace> spanTraces_;      // per channel: its trace as last drawn at a wide Span
-    mutable std::vector<TTickRows> tickRows_;         // per channel: its rows as last drawn on the tick grid
+    mutable TTickMapping tickMapping_;
+    mutable TSpanMapping spanMapping_;
     int span_ = 0;
     TRangePolicy rangePolicy_ = TRangePolicy::Raise;
     quint64 outOfRange_ = 0;
