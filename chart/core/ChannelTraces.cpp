@@ -1,8 +1,62 @@
 #include "CustomKymoline.h"
 
+#include "ChannelPalette.h"
+#include "ScaleFit.h"
+
 #include <cmath>
 
 namespace Kymoline {
+
+int TCustomKymoline::WindowSamples() const
+{
+    return span_ > 0 ? std::min(span_, history_.Length()) : TickWindowSamples();
+}
+
+// Under Raise a stored value lies within Min..Max unless the range changed
+// since (drawn off the scale, as it always was) or it came through a feed;
+// once one has come that way, values are drawn on the edge they lie beyond.
+bool TCustomKymoline::ClampsValues() const
+{
+    return rangePolicy_ != TRangePolicy::Raise || outOfRange_ > 0;
+}
+
+std::pair<double, double> TCustomKymoline::ViewRange() const
+{
+    if (rangePolicy_ != TRangePolicy::Fit)
+        return {min_, max_};
+    TExtent extent;
+    for (int i = 0; i < history_.ChannelCount(); ++i) {
+        if (!ChannelDrawn(i))
+            continue;
+        if (view_.Frozen()) {
+            for (double value : view_.Shown(i))
+                extent.Add(value);
+            continue;
+        }
+        const int scroll = view_.ChannelScroll(i);
+        extent.Add(history_.Extent(i, scroll, std::min(WindowSamples(), history_.Received(i) - scroll)));
+    }
+    if (extent.Empty())
+        return {min_, max_};
+    return FitRange(extent.Least, extent.Greatest);
+}
+
+std::shared_ptr<const TRowScale> TCustomKymoline::ScaleRows(int span, int first) const
+{
+    const auto [low, high] = ViewRange();
+    return rowScales_.Get(span, low, high, first, ClampsValues(), rangePolicy_ == TRangePolicy::Raise);
+}
+
+TColor TCustomKymoline::ChannelColor(int index) const
+{
+    return PaletteColor(index);
+}
+
+// Channels that appeared while paused were not in the picture.
+bool TCustomKymoline::ChannelDrawn(int index) const
+{
+    return history_.Visible(index) && view_.InPicture(index);
+}
 
 TChannelWindow TCustomKymoline::ChannelWindow(int index) const
 {

@@ -1,11 +1,11 @@
 #include "CustomKymoline.h"
 
 #include "ChannelMenu.h"
-#include "ChannelPalette.h"
 #include "ChartAccessibility.h"
 #include "DataCommands.h"
+#include "FeedSet.h"
+#include "MemoryLeft.h"
 #include "Numerics.h"
-#include "ScaleFit.h"
 #include "ValueText.h"
 
 #include <kymoline/ErrorDisplay.h>
@@ -13,43 +13,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWheelEvent>
-#include <array>
-#include <climits>
-#include <cmath>
 #include <exception>
 
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
-
 namespace Kymoline {
-
-namespace {
-
-// Whether bytes more could still be had. Asked of the system directly where
-// it can be: untouched pages cost nothing there, where an allocator's own
-// bookkeeping (a sanitizer's shadow of every byte) would write them all.
-bool MemoryLeft(std::size_t bytes)
-{
-#ifdef Q_OS_UNIX
-    void *probe = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (probe == MAP_FAILED)
-        return false;
-    munmap(probe, bytes);
-    return true;
-#else
-    // Called as functions, not through a new-expression: compilers may drop
-    // an allocation made by one that nothing reads, and did.
-    try {
-        ::operator delete(::operator new(bytes));
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-#endif
-}
-
-}  // namespace
 
 TCustomKymoline::TScrollNotice::~TScrollNotice()
 {
@@ -65,6 +31,7 @@ TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
     channelMenu_ = std::make_unique<TChannelMenu>(*this, [this](int index) { return ChannelColor(index); });
     setPopupMenu(channelMenu_->Menu());
     dataCommands_ = std::make_unique<TDataCommands>(*this);
+    feeds_ = std::make_unique<TFeedSet>(this, [this] { TakeFeeds(); });
     resize(100, 100);
 }
 
@@ -189,16 +156,7 @@ void TCustomKymoline::Store(int index, double value, const QString *caption)
 
 std::shared_ptr<TKymolineFeed> TCustomKymoline::OpenFeed(std::size_t capacity)
 {
-    auto feed = std::make_shared<TKymolineFeed>(capacity);
-    feeds_.push_back(feed);
-    if (!feedTimer_) {
-        feedTimer_ = new QTimer(this);
-        feedTimer_->setTimerType(Qt::PreciseTimer);
-        connect(feedTimer_, &QTimer::timeout, this, [this] { TakeFeeds(); });
-    }
-    if (!feedTimer_->isActive())
-        feedTimer_->start((1000 + frameRate_ - 1) / frameRate_);  // never more often than FrameRate
-    return feed;
+    return feeds_->Open(capacity);
 }
 
 // Through Qt (the frame's timer, the meta-object): nothing raises, a new
@@ -216,7 +174,7 @@ void TCustomKymoline::TakeFeedValues()
 {
     const TScrollNotice notice(this);
     std::size_t taken = 0;
-    for (const std::shared_ptr<TKymolineFeed> &feed : feeds_) {
+    feeds_->ForEach([&](TKymolineFeed *feed) {
         int unmade = MaxChannels;  // the first channel found too big for the memory this frame
         quint64 lost = 0;
         const auto take = [&](int channel, double value) {
@@ -236,10 +194,8 @@ void TCustomKymoline::TakeFeedValues()
         };
         taken += feed->Drain(take, name);
         feed->DropTaken(lost);
-    }
-    std::erase_if(feeds_, [](const std::shared_ptr<TKymolineFeed> &feed) { return feed.use_count() == 1; });
-    if (feeds_.empty() && feedTimer_)
-        feedTimer_->stop();
+    });
+    feeds_->LetGoUnheld();
     if (taken > 0)
         FeedTaken();
 }
@@ -275,21 +231,18 @@ bool TCustomKymoline::MakeChannelsUpTo(int index)
     return false;
 }
 
-TCustomKymoline::~TCustomKymoline()
+TCustomKymoline::~TCustomKymoline() = default;
+
+int TCustomKymoline::FrameRate() const
 {
-    for (const std::shared_ptr<TKymolineFeed> &feed : feeds_)
-        feed->Close();
+    return feeds_->FrameRate();
 }
 
 void TCustomKymoline::setFrameRate(int rate)
 {
     if (rate < 1 || rate > MaxFrameRate)
         throw ERangeError(QStringLiteral("Frame rate out of range (%1)").arg(rate));
-    if (rate == frameRate_)
-        return;
-    frameRate_ = rate;
-    if (feedTimer_ && feedTimer_->isActive())
-        feedTimer_->start((1000 + frameRate_ - 1) / frameRate_);  // never more often than FrameRate
+    feeds_->SetFrameRate(rate);
 }
 
 void TCustomKymoline::MetaSetFrameRate(int rate)
@@ -336,46 +289,6 @@ QString TCustomKymoline::ValueString(double value)
     return length > 0 ? QString::fromLatin1(text, length) : QStringLiteral("no value");
 }
 
-int TCustomKymoline::WindowSamples() const
-{
-    return span_ > 0 ? std::min(span_, history_.Length()) : TickWindowSamples();
-}
-
-// Under Raise a stored value lies within Min..Max unless the range changed
-// since (drawn off the scale, as it always was) or it came through a feed;
-// once one has come that way, values are drawn on the edge they lie beyond.
-bool TCustomKymoline::ClampsValues() const
-{
-    return rangePolicy_ != TRangePolicy::Raise || outOfRange_ > 0;
-}
-
-std::pair<double, double> TCustomKymoline::ViewRange() const
-{
-    if (rangePolicy_ != TRangePolicy::Fit)
-        return {min_, max_};
-    TExtent extent;
-    for (int i = 0; i < history_.ChannelCount(); ++i) {
-        if (!ChannelDrawn(i))
-            continue;
-        if (view_.Frozen()) {
-            for (double value : view_.Shown(i))
-                extent.Add(value);
-            continue;
-        }
-        const int scroll = view_.ChannelScroll(i);
-        extent.Add(history_.Extent(i, scroll, std::min(WindowSamples(), history_.Received(i) - scroll)));
-    }
-    if (extent.Empty())
-        return {min_, max_};
-    return FitRange(extent.Least, extent.Greatest);
-}
-
-std::shared_ptr<const TRowScale> TCustomKymoline::ScaleRows(int span, int first) const
-{
-    const auto [low, high] = ViewRange();
-    return rowScales_.Get(span, low, high, first, ClampsValues(), rangePolicy_ == TRangePolicy::Raise);
-}
-
 TPopupMenu *TCustomKymoline::ChannelMenu() const
 {
     return channelMenu_->Menu();
@@ -384,17 +297,6 @@ TPopupMenu *TCustomKymoline::ChannelMenu() const
 TMenuItem *TCustomKymoline::ChannelItem(int index) const
 {
     return channelMenu_->Item(index);
-}
-
-TColor TCustomKymoline::ChannelColor(int index) const
-{
-    return PaletteColor(index);
-}
-
-// Channels that appeared while paused were not in the picture.
-bool TCustomKymoline::ChannelDrawn(int index) const
-{
-    return history_.Visible(index) && view_.InPicture(index);
 }
 
 void TCustomKymoline::setHistoryLength(int length)

@@ -26,6 +26,7 @@ namespace Kymoline {
 
 class TChannelMenu;
 class TDataCommands;
+class TFeedSet;
 
 // What both editions of the strip chart share: the published scale and grid
 // properties, the channel histories, point intake, the channel menu, the
@@ -143,7 +144,7 @@ public:
     Q_INVOKABLE void TakeFeeds();
     // Frames a second in which the feeds are emptied (60 by default, 1 to
     // MaxFrameRate; other values raise ERangeError and change nothing).
-    int FrameRate() const { return frameRate_; }
+    int FrameRate() const;
     void setFrameRate(int rate);
     // Values stored outside Min..Max (under Raise through a feed, under Clip
     // from anywhere) since construction or Clear().
@@ -321,9 +322,7 @@ private:
     TRangePolicy rangePolicy_ = TRangePolicy::Raise;
     quint64 outOfRange_ = 0;
     bool realValues_ = false;  // a value with a fraction, or NaN, was stored
-    int frameRate_ = 60;
-    std::vector<std::shared_ptr<TKymolineFeed>> feeds_;
-    QTimer *feedTimer_ = nullptr;  // made with the first feed
+    std::unique_ptr<TFeedSet> feeds_;
     bool memoryShort_ = false;     // a channel could not be made, and it was said
     static constexpr std::size_t HeadroomBytes = std::size_t(16) << 20;
     TViewWindow view_{history_, [this] {
