@@ -5,7 +5,6 @@
 
 #include <uKymoline.h>
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
@@ -17,20 +16,23 @@ namespace Kymoplot {
 class TGridAxis;
 class TIntake;
 class TLegend;
+class TPlotLane;
+class TStatusLine;
 
-// The plotter's window: the chart fills it, the values of its grid lines on
-// its left, a legend on its right; the status bar tells how the source
-// stands and what has come. Space pauses and resumes, Ctrl+S saves the
-// picture, Ctrl+E the values, Ctrl+Q quits; the chart takes the scroll-back keys.
+// The plotter's window: a lane (the chart, its value axis, its legend) fills
+// it, with what went wrong beyond the source under it; the status line tells
+// how the source stands and what has come; the key map binds the commands.
 class TPlotWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit TPlotWindow(const TPlotOptions &options, QWidget *parent = nullptr);
 
-    TKymoline *Chart() const { return chart_; }
-    TGridAxis *Axis() const { return axis_; }
-    TLegend *Legend() const { return legend_; }
+    ~TPlotWindow() override;
+
+    TKymoline *Chart() const;
+    TGridAxis *Axis() const;
+    TLegend *Legend() const;
     // Shows what intake has taken and what feed has dropped; both outlive
     // the window's use of them (until Watch(nullptr, {})).
     void Watch(const TIntake *intake, std::shared_ptr<Kymoline::TKymolineFeed> feed);
@@ -49,26 +51,15 @@ public slots:
     void ShowWarning(const QString &text);
 
 private:
-    void RefreshLegend();
-    void RefreshCounts();
     void RefreshWarning();
-    void Trigger(const char *command);
 
-    TKymoline *chart_ = nullptr;
-    TGridAxis *axis_ = nullptr;
-    TLegend *legend_ = nullptr;
-    QLabel *source_ = nullptr;
-    QLabel *counts_ = nullptr;
+    TPlotLane *lane_ = nullptr;
+    std::unique_ptr<TStatusLine> status_;
     QLabel *warning_ = nullptr;
     QStringList chartWarnings_;
     QTimer refresh_;
     const TIntake *intake_ = nullptr;
     std::shared_ptr<Kymoline::TKymolineFeed> feed_;
-    // For the rates: the totals a second or so ago, and when.
-    QElapsedTimer clock_;
-    qint64 rateSince_ = 0;
-    quint64 linesBefore_ = 0, valuesBefore_ = 0;
-    double lineRate_ = 0, valueRate_ = 0;
 };
 
 }  // namespace Kymoplot

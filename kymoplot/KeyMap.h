@@ -1,0 +1,14 @@
+#pragma once
+
+#include <uKymoline.h>
+
+class QWidget;
+
+namespace Kymoplot {
+
+// The plotter's keys, anywhere in window: Space pauses and resumes the
+// chart, Ctrl+S saves its picture, Ctrl+E its values, Ctrl+Q closes the
+// window. The chart takes its own scroll-back keys.
+void MapKeys(QWidget *window, TKymoline *chart);
+
+}  // namespace Kymoplot

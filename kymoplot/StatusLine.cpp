@@ -1,0 +1,81 @@
+#include "StatusLine.h"
+
+#include "Intake.h"
+
+#include <kymoline/KymolineFeed.h>
+
+#include <QLabel>
+#include <QStatusBar>
+#include <cmath>
+
+namespace Kymoplot {
+
+TStatusLine::TStatusLine(QStatusBar *bar) : source_(new QLabel(bar)), counts_(new QLabel(bar))
+{
+    bar->addWidget(source_, 1);
+    bar->addPermanentWidget(counts_);
+    clock_.start();
+}
+
+void TStatusLine::ShowSource(TSource::TState state, const QString &text)
+{
+    source_->setText(text);
+    source_->setStyleSheet(state == TSource::TState::Failed || state == TSource::TState::Reconnecting
+                               ? QStringLiteral("color: #c00000")
+                               : QString());
+}
+
+QString TStatusLine::SourceText() const
+{
+    return source_->text();
+}
+
+QString TStatusLine::CountsText() const
+{
+    return counts_->text();
+}
+
+void TStatusLine::ShowCounts(const TIntake &intake, const Kymoline::TKymolineFeed *feed, quint64 outOfRange)
+{
+    const TIntakeCounts counts = intake.Counts();
+    const qint64 now = clock_.elapsed();
+    if (now - rateSince_ >= 1000) {
+        const double seconds = double(now - rateSince_) / 1000;
+        lineRate_ = double(counts.Lines - linesBefore_) / seconds;
+        valueRate_ = double(counts.Values - valuesBefore_) / seconds;
+        linesBefore_ = counts.Lines;
+        valuesBefore_ = counts.Values;
+        rateSince_ = now;
+    }
+    const quint64 feedDropped = feed ? feed->Dropped() : 0;
+    QString text = QStringLiteral("%1 lines/s, %2 values/s | %3 lines, %4 values | dropped %5, skipped %6, "
+                                  "out of range %7")
+                       .arg(std::llround(lineRate_))
+                       .arg(std::llround(valueRate_))
+                       .arg(counts.Lines)
+                       .arg(counts.Values)
+                       .arg(counts.DroppedLines() + feedDropped)
+                       .arg(counts.Skipped)
+                       .arg(outOfRange);
+    if (counts.Refused > 0) {
+        QStringList names;
+        for (const std::string &name : intake.RefusedNames())
+            names << QString::fromStdString(name);
+        text += QStringLiteral(" | refused %1 (more than 64 channels%2)")
+                    .arg(counts.Refused)
+                    .arg(names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", ")));
+    }
+    const QString details = QStringLiteral("dropped: %1 lines that were not text, %2 lines that may have been cut "
+                                           "(the first after a connect or after noise), %3 lines over 64 KiB, %4 "
+                                           "values the chart could not take")
+                                .arg(counts.NoiseLines)
+                                .arg(counts.PartialLines)
+                                .arg(counts.LongLines)
+                                .arg(feedDropped);
+    if (counts_->toolTip() != details)
+        counts_->setToolTip(details);
+    if (counts_->text() != text)
+        counts_->setText(text);
+}
+
+}  // namespace Kymoplot

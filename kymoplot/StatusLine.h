@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Source.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLabel;
+class QStatusBar;
+
+namespace Kymoline {
+class TKymolineFeed;
+}
+
+namespace Kymoplot {
+
+class TIntake;
+
+// The window's status bar: how the source stands (in red while it fails or
+// reconnects) on the left, and on the right the rates and counts of what
+// has come, what was dropped and why (in its tooltip), skipped, out of
+// range and refused.
+class TStatusLine {
+public:
+    explicit TStatusLine(QStatusBar *bar);
+
+    void ShowSource(TSource::TState state, const QString &text);
+    // The counts now; the rates over the last second or so.
+    void ShowCounts(const TIntake &intake, const Kymoline::TKymolineFeed *feed, quint64 outOfRange);
+    QString SourceText() const;
+    QString CountsText() const;
+
+private:
+    QLabel *source_ = nullptr;
+    QLabel *counts_ = nullptr;
+    // For the rates: the totals a second or so ago, and when.
+    QElapsedTimer clock_;
+    qint64 rateSince_ = 0;
+    quint64 linesBefore_ = 0, valuesBefore_ = 0;
+    double lineRate_ = 0, valueRate_ = 0;
+};
+
+}  // namespace Kymoplot
