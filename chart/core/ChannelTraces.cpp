@@ -103,6 +103,12 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
         DrawTraces(canvas, spanMapping_, scale);
 }
 
+void TCustomKymoline::TraceSpanColumns(int channel, const TTraceKey &key, const TRowScale &scale,
+                                       TSpanTrace &trace) const
+{
+    spanMapping_.Trace(ChannelWindow(channel), key, scale, trace);
+}
+
 QString TCustomKymoline::ValuesAt(int x) const
 {
     QStringList values;

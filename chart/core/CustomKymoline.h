@@ -241,6 +241,7 @@ protected:
     // Draws every visible channel's trace across width pixels at Span
     // samples, a column at a time (see Span).
     void DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) const;
+    void TraceSpanColumns(int channel, const TTraceKey &key, const TRowScale &scale, TSpanTrace &trace) const;
     // While scrolled back: where the window lies in the history, as a bar
     // ScrollBarHeight pixels high along the bottom edge.
     static constexpr int ScrollBarHeight = 3;

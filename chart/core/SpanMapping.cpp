@@ -21,10 +21,8 @@ void TSpanMapping::Draw(TCanvas &canvas, const TChannelWindow &window, const TRo
     if (w <= 0 || n <= 0)
         return;
     const std::size_t channels = std::size_t(window.History->ChannelCount());
-    if (traces_.size() < channels) {
+    if (traces_.size() < channels)
         traces_.resize(channels);
-        columnCaches_.resize(channels);
-    }
     const int i = window.Channel;
     const long long newest = window.History->Pushed(i) - 1 - window.Scroll;
     const long long held = window.Drawn - window.Scroll;  // back from the newest
@@ -46,8 +44,6 @@ double TSpanMapping::ValueAt(const TChannelWindow &window, int x) const
     return back < window.Drawn ? window.History->Back(window.Channel, int(back)) : std::nan("");
 }
 
-// What Draw draws of a channel, worked out from the key's window (its width,
-// samples, newest and oldest sample) alone.
 void TSpanMapping::Trace(const TChannelWindow &window, const TTraceKey &key, const TRowScale &scale, TSpanTrace &trace)
 {
     const TChannelHistory &history = *window.History;
@@ -55,6 +51,8 @@ void TSpanMapping::Trace(const TChannelWindow &window, const TTraceKey &key, con
     const long long w = key.Width, n = key.Samples, newest = key.Newest, oldest = key.Oldest;
     const long long size = n <= w || w == 1 ? (w == 1 ? n : 1) : (n - 1 + (w - 2)) / (w - 1);  // ceil
     const int places = int(std::min<long long>(n, 2 * w + 4));
+    if (columnCaches_.size() <= std::size_t(i))
+        columnCaches_.resize(std::size_t(history.ChannelCount()));
     TColumnCache &cache = columnCaches_[std::size_t(i)];
     trace.Clear(key);
     trace.Runs.reserve(std::size_t(std::min(n, w) + 2));

@@ -21,9 +21,11 @@ class TSpanMapping : public TColumnMapping {
 public:
     void Draw(TCanvas &canvas, const TChannelWindow &window, const TRowScale &scale) override;
     double ValueAt(const TChannelWindow &window, int x) const override;
+    // What Draw draws of the window's channel, worked out from the key's
+    // window (its width, samples, newest and oldest sample) alone.
+    void Trace(const TChannelWindow &window, const TTraceKey &key, const TRowScale &scale, TSpanTrace &trace);
 
 private:
-    void Trace(const TChannelWindow &window, const TTraceKey &key, const TRowScale &scale, TSpanTrace &trace);
 
     std::vector<TColumnCache> columnCaches_;  // per channel
     std::vector<TSpanTrace> traces_;          // per channel: its trace as last drawn
