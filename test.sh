@@ -30,6 +30,8 @@ unset TSAN_OPTIONS
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # built with clang so that the fuzz targets run too. Any report stops the test.
+# The soak (the trial engine's whole run, four minutes here under the
+# sanitizers) ran above; the engine's own tests run here.
 echo "== The tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitized="$KYMOLINE_ROOT/build-asan"
 CC=clang CXX=clang++ kymoline_setup "$sanitized" "" RelWithDebInfo -DKYMOLINE_BUILD_TESTS=ON -DKYMOLINE_SANITIZE=ON
@@ -37,4 +39,4 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export LSAN_OPTIONS=suppressions=$KYMOLINE_ROOT/tests/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$sanitized"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -LE valgrind
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -LE 'valgrind|soak'
