@@ -4,6 +4,7 @@
 // memory per stored value. Each case runs once, for seconds: these are rates
 // held over time, not the median of short repetitions.
 #include "BenchSupport.h"
+#include "TimeRing.h"
 #include <uKymoline.h>
 
 #include <QChart>
@@ -423,6 +424,34 @@ void Memory(benchmark::State &state)
     }
 }
 BENCHMARK(Memory)->Name("memory/values")->Iterations(1)->Unit(benchmark::kSecond);
+
+// The times of 1,000,000 values of one channel: a steady device clock as
+// printed (milliseconds, "123.456"), or irregular gaps; bytes per value, and
+// pushes a second.
+void Times(benchmark::State &state)
+{
+    const bool irregular = state.range(0) != 0;
+    constexpr int Values = 1000000;
+    std::vector<double> times(Values);
+    std::uint64_t noise = 88172645463325252ULL;
+    double t = 0;
+    for (int k = 0; k < Values; ++k) {
+        noise ^= noise << 13, noise ^= noise >> 7, noise ^= noise << 17;
+        t = irregular ? t + double(noise % 1000) * 1e-6 : double(123456 + k) / 1000;
+        times[std::size_t(k)] = t;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Kymoline::TTimeRing ring(Values);
+        for (double time : times)
+            ring.Push(time);
+        bytes = ring.Bytes();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes_per_value"] = double(bytes) / Values;
+    state.counters["rate"] = benchmark::Counter(double(Values), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(Times)->Arg(0)->Arg(1)->Name("memory/times")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -236,5 +236,8 @@ int main(int argc, char **argv)
                     "a wide Span looks its columns up in); 16 channels x 1,000,000 values shown at Span 1,000,000 "
                     "add %.0f MiB resident.\n",
                     counter("memory/values", "bytes_per_value"), counter("memory/values", "resident_mib"));
+    if (medians.contains(QStringLiteral("memory/times/0")))
+        std::printf("Memory of times: %.2f bytes per value for a steady clock, %.2f for irregular times.\n",
+                    counter("memory/times/0", "bytes_per_value"), counter("memory/times/1", "bytes_per_value"));
     return 0;
 }

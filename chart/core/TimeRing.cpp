@@ -1,0 +1,123 @@
+#include "TimeRing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kymoline {
+
+bool TTimeRing::Push(double time)
+{
+    if (!std::isfinite(time) || (pushed_ > 0 && time < Newest()))
+        return false;
+    if (Irregular()) {
+        raw_[std::size_t(pushed_ % length_)] = time;
+        ++pushed_;
+        return true;
+    }
+    if (!Extend(time)) {
+        // Past 4 bytes a value in runs, a double per value is cheaper.
+        if ((runs_.size() + 1) * sizeof(TRun) > std::size_t(length_) * 4) {
+            MakeRaw();
+            raw_[std::size_t(pushed_ % length_)] = time;
+            ++pushed_;
+            return true;
+        }
+        runs_.push_back({pushed_, 1, time, 0, 0, 0, 0});
+    }
+    ++pushed_;
+    while (!runs_.empty() && runs_.front().First + runs_.front().Count <= Oldest())
+        runs_.pop_front();
+    return true;
+}
+
+// The newest run takes the time when its start and step give it exactly; a
+// run of one value takes any later time, which sets its step.
+bool TTimeRing::Extend(double time)
+{
+    if (runs_.empty())
+        return false;
+    TRun &run = runs_.back();
+    double next = 0;
+    if (run.Count == 1 ? !run.SetStep(time) : !run.Next(next) || next != time)
+        return false;
+    ++run.Count;
+    return true;
+}
+
+bool TTimeRing::TRun::Next(double &time) const
+{
+    if (Scale == 0) {
+        time = Start + double(Count) * Step;
+        return true;
+    }
+    long long ticks = 0;
+    if (__builtin_mul_overflow(Count, StepTicks, &ticks) || __builtin_add_overflow(ticks, Ticks, &ticks))
+        return false;
+    time = double(ticks) / Scale;
+    return true;
+}
+
+// Decimal ticks first, from whole seconds to nanoseconds: both times must be
+// the quotients exactly. Ticks stay below 2^53, where doubles hold them all.
+bool TTimeRing::TRun::SetStep(double end)
+{
+    constexpr double MostTicks = 9007199254740992.0;  // 2^53
+    double scale = 1;
+    for (int decimals = 0; decimals <= 9; ++decimals, scale *= 10) {
+        const double a = Start * scale, b = end * scale;
+        if (std::fabs(a) >= MostTicks || std::fabs(b) >= MostTicks)
+            break;
+        const long long first = std::llround(a), last = std::llround(b);
+        if (double(first) / scale == Start && double(last) / scale == end) {
+            Ticks = first;
+            StepTicks = last - first;
+            Scale = scale;
+            return true;
+        }
+    }
+    Step = end - Start;
+    return Start + Step == end;
+}
+
+// The double per value is filled aside, so that a failed allocation leaves
+// the runs as they were.
+void TTimeRing::MakeRaw()
+{
+    std::vector<double> raw(std::size_t(length_), 0.0);
+    for (long long index = Oldest(); index < pushed_; ++index)
+        raw[std::size_t(index % length_)] = At(index);
+    raw_.swap(raw);
+    runs_.clear();
+    runs_.shrink_to_fit();
+}
+
+double TTimeRing::At(long long index) const
+{
+    if (Irregular())
+        return raw_[std::size_t(index % length_)];
+    const auto run = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                      [](long long i, const TRun &r) { return i < r.First; });
+    return std::prev(run)->Time(index);
+}
+
+long long TTimeRing::FirstAtOrAfter(double time) const
+{
+    long long low = Oldest(), high = pushed_;
+    while (low < high) {
+        const long long middle = low + (high - low) / 2;
+        if (At(middle) < time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+std::size_t TTimeRing::Bytes() const
+{
+    // A deque holds its runs in blocks of 512 bytes.
+    const std::size_t runBlocks = (runs_.size() * sizeof(TRun) + 511) / 512;
+    return sizeof(*this) + raw_.capacity() * sizeof(double) + runBlocks * 512;
+}
+
+}  // namespace Kymoline

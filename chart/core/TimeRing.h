@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace Kymoline {
+
+// The times of a channel's newest Length() values, in seconds, beside its
+// value ring and numbered as its values are (from the first pushed, 0, on).
+// Times never go back: a NaN, an infinity or a time before the newest is
+// refused and changes nothing; equal times are kept, in order.
+//
+// A device that reports at a steady rate costs next to nothing: times are
+// kept as runs of a start and a step, and a run grows only while it gives
+// the pushed time exactly, so every time comes back bit for bit. A run
+// counts in decimal ticks where it can ((ticks + k * step) / 10^d: the
+// times a device prints, such as 12.345, are the nearest doubles to such
+// quotients, which a sum of doubles misses by an ulp now and then), else in
+// doubles (start + k * step). Once the runs would cost more than 4 bytes a
+// value (irregular times), the ring keeps a double per value instead, for
+// the rest of its life.
+class TTimeRing {
+public:
+    explicit TTimeRing(int length) : length_(length < 1 ? 1 : length) {}
+
+    int Length() const { return length_; }
+    long long Pushed() const { return pushed_; }
+    // The oldest value whose time is kept.
+    long long Oldest() const { return pushed_ > length_ ? pushed_ - length_ : 0; }
+    // The newest time; only when Pushed() > 0.
+    double Newest() const { return At(pushed_ - 1); }
+    // Appends the time of the next value; false, changing nothing, when it
+    // is not a finite time at or after the newest. Raises std::bad_alloc,
+    // changing nothing, when the times turn irregular and the memory for a
+    // double per value is not there.
+    bool Push(double time);
+    // The time of value index, Oldest() <= index < Pushed().
+    double At(long long index) const;
+    // The first kept value at or after time; Pushed() when there is none.
+    long long FirstAtOrAfter(double time) const;
+    // Whether the ring keeps a double per value (irregular times).
+    bool Irregular() const { return !raw_.empty(); }
+    // Memory the ring holds, in bytes.
+    std::size_t Bytes() const;
+
+private:
+    struct TRun {
+        long long First = 0, Count = 0;  // values First to First + Count - 1
+        double Start = 0, Step = 0;      // in doubles, when Scale is 0
+        long long Ticks = 0, StepTicks = 0;
+        double Scale = 0;  // 10^d: in decimal ticks
+        double Time(long long index) const
+        {
+            const long long k = index - First;
+            return Scale > 0 ? double(Ticks + k * StepTicks) / Scale : Start + double(k) * Step;
+        }
+        // The time the run would give its next value; false when its ticks would overflow.
+        bool Next(double &time) const;
+        // Makes a run of one value (start) a run of two, when some step gives end exactly.
+        bool SetStep(double end);
+    };
+    bool Extend(double time);
+    void MakeRaw();
+
+    int length_;
+    long long pushed_ = 0;
+    std::deque<TRun> runs_;    // while regular, oldest first
+    std::vector<double> raw_;  // once irregular: value i's time at i % length_
+};
+
+}  // namespace Kymoline
