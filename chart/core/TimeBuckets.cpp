@@ -1,0 +1,40 @@
+#include "TimeBuckets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kymoline {
+
+// floor(time / step), moved by a bucket where the division rounds across an
+// edge: a value's bucket is decided by the edges alone.
+long long TTimeBuckets::BucketOf(double time) const
+{
+    long long bucket = static_cast<long long>(std::floor(time / step_));
+    while (Edge(bucket) > time)
+        --bucket;
+    while (Edge(bucket + 1) <= time)
+        ++bucket;
+    return bucket;
+}
+
+// A bucket at a time: the first value of each is found in the ring, so a
+// frame costs a few steps a column however many values the columns hold.
+std::vector<TTimeBuckets::TBucket> TTimeBuckets::InView(const TTimeRing &times, double end) const
+{
+    std::vector<TBucket> buckets;
+    if (times.Pushed() == 0)
+        return buckets;
+    const long long right = BucketOf(end), left = right - width_ + 1;
+    long long from = times.FirstAtOrAfter(Edge(left));
+    const long long last = times.FirstAtOrAfter(std::nextafter(end, HUGE_VAL));  // values after End are not in view
+    for (long long bucket = from < last ? BucketOf(times.At(from)) : right + 1; bucket <= right && from < last;) {
+        const long long to = std::min(times.FirstAtOrAfter(Edge(bucket + 1)), last);
+        buckets.push_back({bucket, int(bucket - left), from, to});
+        from = to;
+        if (from < last)
+            bucket = BucketOf(times.At(from));  // straight to the next bucket that holds a value
+    }
+    return buckets;
+}
+
+}  // namespace Kymoline

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "TimeRing.h"
+
+#include <vector>
+
+namespace Kymoline {
+
+// The pixel columns of a picture that runs on the clock: Span seconds across
+// Width columns, the right edge at time End. Columns are buckets of time
+// fixed on the clock, bucket b holding the values whose time t lies in
+// Edge(b) <= t < Edge(b + 1), Edge(b) = b * Span / Width: a bucket once past
+// never changes, so its summary can be kept from frame to frame while the
+// picture moves a whole column at a time. The bucket that holds End is the
+// rightmost column.
+class TTimeBuckets {
+public:
+    struct TBucket {
+        long long Bucket = 0;
+        int X = 0;                   // its column
+        long long From = 0, To = 0;  // the values it holds, From to To - 1
+        bool operator==(const TBucket &) const = default;
+    };
+
+    TTimeBuckets(double span, int width) : width_(width < 1 ? 1 : width), step_(span / width_) {}
+
+    double Edge(long long bucket) const { return double(bucket) * step_; }
+    // The bucket whose time span holds time.
+    long long BucketOf(double time) const;
+    // The buckets in view that hold values, oldest first.
+    std::vector<TBucket> InView(const TTimeRing &times, double end) const;
+
+private:
+    int width_;
+    double step_;  // seconds a column
+};
+
+}  // namespace Kymoline
