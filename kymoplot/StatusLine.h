@@ -3,9 +3,7 @@
 #include "Source.h"
 
 #include <QElapsedTimer>
-#include <QObject>
 #include <QString>
-#include <memory>
 
 class QLabel;
 class QStatusBar;

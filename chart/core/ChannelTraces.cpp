@@ -99,7 +99,7 @@ const TTickRows &TCustomKymoline::TickRows(int i, int samples, const TRowScale &
 
 void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) const
 {
-    if (width() > 0 && WindowSamples() > 0)
+    if (width() > 0 && WindowSamples() > 0)  // nothing to draw: no colour is asked for
         DrawTraces(canvas, spanMapping_, scale);
 }
 

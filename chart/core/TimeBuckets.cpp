@@ -22,17 +22,14 @@ long long TTimeBuckets::BucketOf(double time) const
 std::vector<TTimeBuckets::TBucket> TTimeBuckets::InView(const TTimeRing &times, double end) const
 {
     std::vector<TBucket> buckets;
-    if (times.Pushed() == 0)
-        return buckets;
-    const long long right = BucketOf(end), left = right - width_ + 1;
-    long long from = times.FirstAtOrAfter(Edge(left));
+    const long long left = BucketOf(end) - width_ + 1;
     const long long last = times.FirstAtOrAfter(std::nextafter(end, HUGE_VAL));  // values after End are not in view
-    for (long long bucket = from < last ? BucketOf(times.At(from)) : right + 1; bucket <= right && from < last;) {
+    // From one value's bucket straight to the next bucket that holds one.
+    for (long long from = times.FirstAtOrAfter(Edge(left)); from < last;) {
+        const long long bucket = BucketOf(times.At(from));
         const long long to = std::min(times.FirstAtOrAfter(Edge(bucket + 1)), last);
         buckets.push_back({bucket, int(bucket - left), from, to});
         from = to;
-        if (from < last)
-            bucket = BucketOf(times.At(from));  // straight to the next bucket that holds a value
     }
     return buckets;
 }

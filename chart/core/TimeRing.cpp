@@ -47,7 +47,7 @@ bool TTimeRing::Extend(double time)
 bool TTimeRing::TRun::Next(double &time) const
 {
     if (Scale == 0) {
-        time = Start + double(Count) * Step;
+        time = Time(First + Count);
         return true;
     }
     long long ticks = 0;
