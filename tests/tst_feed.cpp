@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <kymoline/ErrorDisplay.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -282,6 +284,50 @@ private slots:
         QCOMPARE(named, (QStringList{"0", "2", "3", "5"}));
     }
 
+    // Times: the device's are kept as given, and refused and counted when
+    // they are not finite or go back; the feed's own stamps are taken when
+    // pushed, not when the chart takes them, and never refused: a feed
+    // stamped behind another one's on the same channel is moved up to it.
+    void timesOfFedValues()
+    {
+        TChartWindow w;
+        const auto device = w.Chart->OpenFeed();
+        for (double time : {5.0, 5.0, 4.999, std::nan(""), std::numeric_limits<double>::infinity(), 7.5})
+            QVERIFY(device->PushAt(0, time, time * 10));
+        QVERIFY(device->PushRowAt(8.0, std::vector<double>{1, 2}));
+        QVERIFY(device->PushRowAt(7.0, std::vector<double>{3, 4}));  // before both channels' newest
+        w.Chart->TakeFeeds();
+        const TTimeRing &times = w.Chart->History().Times(0);
+        QCOMPARE(w.Chart->History().Received(0), 4);
+        QCOMPARE(std::vector<double>({times.At(0), times.At(1), times.At(2), times.At(3)}), std::vector<double>({5, 5, 7.5, 8}));
+        QCOMPARE(Newest(w.Chart, 0, 4), std::vector<double>({50, 50, 75, 1}));
+        QCOMPARE(w.Chart->History().Received(1), 1);
+        QCOMPARE(w.Chart->History().Times(1).Newest(), 8.0);
+        QCOMPARE(w.Chart->OutOfOrder(), quint64(5));
+        QCOMPARE(device->Dropped(), quint64(0));
+
+        // Stamped on this thread while no frame runs: the stamp is the push's.
+        TChartWindow s;
+        const auto first = s.Chart->OpenFeed(), second = s.Chart->OpenFeed();
+        const double before = s.Chart->Now();
+        QVERIFY(second->Push(0, 1));  // taken after first's, though pushed before
+        QThread::msleep(200);
+        QVERIFY(first->Push(0, 2));
+        const double after = s.Chart->Now();
+        QThread::msleep(100);
+        s.Chart->TakeFeeds();
+        const TTimeRing &stamped = s.Chart->History().Times(0);
+        QCOMPARE(s.Chart->History().Received(0), 2);
+        QCOMPARE(Newest(s.Chart, 0, 2), std::vector<double>({2, 1}));
+        QVERIFY(stamped.At(0) >= before + 0.2 && stamped.At(0) <= after);
+        QCOMPARE(stamped.At(1), stamped.At(0));  // moved up, not refused
+        QCOMPARE(s.Chart->OutOfOrder(), quint64(0));
+        s.Chart->Clear();
+        QCOMPARE(w.Chart->OutOfOrder(), quint64(5));
+        w.Chart->Clear();
+        QCOMPARE(w.Chart->OutOfOrder(), quint64(0));
+    }
+
     // A channel the memory cannot hold: its values are counted as dropped,
     // it is said once, the chart goes on with the channels it has, and makes
     // the channel once there is memory again. The memory is bounded by the
@@ -298,7 +344,7 @@ private slots:
         QStringList said;
         SetErrorDisplay([&said](const QString &message) { said << message; });
         TChartWindow w;
-        w.Chart->setHistoryLength(TCustomKymoline::MaxHistoryLength);  // 8 MB a channel
+        w.Chart->setHistoryLength(TCustomKymoline::MaxHistoryLength);  // 16 MB a channel with its clock's times
         const auto feed = w.Chart->OpenFeed();
         QVERIFY(feed->Push(0, 1));
         QTRY_COMPARE(w.Chart->History().Received(0), 1);
@@ -310,7 +356,7 @@ private slots:
         QVERIFY(statm.open(QIODevice::ReadOnly));
         pages = statm.readAll().split(' ').value(0).toLong();
         rlimit tight = before;
-        tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(20) << 20);  // two channels more, at most
+        tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(40) << 20);  // two channels more, at most
         QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
         std::vector<double> row(20);
         for (int round = 0; round < 5; ++round) {

@@ -73,7 +73,7 @@ private slots:
         TChannelHistory history;
         history.SetLength(length);
         for (int v = 1; v <= pushed; ++v)
-            history.Push(0, v);
+            history.Push(0, v, 0);
         history.SetLength(newLength);
         QCOMPARE(history.Length(), newLength);
         QVERIFY(history.Values(0) == values);
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(history.Back(0, 0), values.back());
         QCOMPARE(history.Back(0, newLength - 1), values.front());
         // Points go on after a length change, the oldest dropping out.
-        history.Push(0, -1);
+        history.Push(0, -1, 0);
         QCOMPARE(history.Back(0, 0), -1);
         if (newLength > 1)
             QCOMPARE(history.Back(0, 1), values.back());
@@ -94,9 +94,9 @@ private slots:
     {
         TChannelHistory history;
         history.SetLength(4);
-        history.Push(0, 7);
+        history.Push(0, 7, 0);
         history.AddChannel();
-        history.Push(1, 8);
+        history.Push(1, 8, 0);
         QCOMPARE(history.Values(0), Zeros(3, {7}));
         QCOMPARE(history.Values(1), Zeros(3, {8}));
         history.SetVisible(1, false);
@@ -126,7 +126,7 @@ private slots:
         const auto push = [&](int count) {
             for (int i = 0; i < count; ++i) {
                 const unsigned kind = random() % 50;
-                history.Push(0, kind == 0 ? std::nan("") : kind == 1 ? INFINITY : kind == 2 ? -INFINITY : value(random));
+                history.Push(0, kind == 0 ? std::nan("") : kind == 1 ? INFINITY : kind == 2 ? -INFINITY : value(random), 0);
             }
         };
         const auto check = [&] {
@@ -166,7 +166,7 @@ private slots:
             history.AddChannel();
         for (int channel = 0; channel < 8; ++channel)
             for (int v = 1; v <= 100; ++v)
-                history.Push(channel, channel * 1000 + v);
+                history.Push(channel, channel * 1000 + v, v);
         // Room for about one new row of 8 MB, not for eight.
         QFile statm(QStringLiteral("/proc/self/statm"));
         QVERIFY(statm.open(QIODevice::ReadOnly));

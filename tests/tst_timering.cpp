@@ -130,8 +130,43 @@ private slots:
                 while (expected < ring.Pushed() && times[std::size_t(expected)] < probe)
                     ++expected;
                 QCOMPARE(ring.FirstAtOrAfter(probe), expected);
+                for (long long from : {ring.Oldest(), expected - 7, expected, expected + 3, ring.Pushed()})
+                    if (from >= ring.Oldest() && from <= ring.Pushed())
+                        QCOMPARE(ring.FirstAtOrAfter(probe, from), std::max(from, expected));
             }
         }
+    }
+
+    // A ring made again at another length keeps the newest times that fit,
+    // numbered as before, and goes on taking times: steady or irregular.
+    void resized_data()
+    {
+        QTest::addColumn<TClock>("clock");
+        QTest::addColumn<int>("length");
+        QTest::newRow("steady, shorter") << TClock::Millis << 300;
+        QTest::newRow("steady, longer") << TClock::Millis << 5000;
+        QTest::newRow("irregular, shorter") << TClock::Irregular << 300;
+        QTest::newRow("irregular, longer") << TClock::Irregular << 5000;
+        QTest::newRow("one value") << TClock::Irregular << 1;
+    }
+    void resized()
+    {
+        QFETCH(TClock, clock);
+        QFETCH(int, length);
+        const std::vector<double> times = Times(clock, 2600);
+        TTimeRing ring(1000);
+        for (std::size_t k = 0; k < 2500; ++k)
+            QVERIFY(ring.Push(times[k]));
+        TTimeRing resized = ring.Resized(length);
+        QCOMPARE(resized.Pushed(), 2500LL);
+        QCOMPARE(resized.Oldest(), std::max(ring.Oldest(), 2500LL - length));
+        for (std::size_t k = 2500; k < times.size(); ++k)
+            QVERIFY(resized.Push(times[k]));
+        QCOMPARE(resized.Oldest(), std::max(ring.Oldest(), 2600LL - length));
+        for (long long i = resized.Oldest(); i < resized.Pushed(); ++i)
+            QVERIFY(Same(resized.At(i), times[std::size_t(i)]));
+        QVERIFY(!resized.Push(times.back() - 1));
+        QVERIFY(TTimeRing(10).Resized(20).Empty());
     }
 };
 

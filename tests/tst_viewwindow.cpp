@@ -42,7 +42,7 @@ private:
     }
     void Push(int channel)
     {
-        history_.Push(channel, ++pushed_[std::size_t(channel)]);
+        history_.Push(channel, ++pushed_[std::size_t(channel)], 0);
         View.Received(channel);
     }
     // What the chart does with a move.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <kymoline/private/Extent.h>
+#include <kymoline/private/TimeRing.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +23,8 @@ namespace Kymoline {
 // costs the same for a history of a million values as for a hundred. To a
 // reader the row is still slots 1 (the oldest) to Length() (the newest).
 // Each row also knows how many of its slots hold values it received: the
-// others hold the zeros it started with.
+// others hold the zeros it started with. Every received value has a time in
+// seconds (its row's TTimeRing), and a row's times never go back.
 class TChannelHistory {
 public:
     static constexpr int DefaultLength = 100;
@@ -40,6 +42,7 @@ public:
         rows.reserve(rows_.size());
         for (const TRing &ring : rows_) {
             TRing row = NewRing(length);
+            row.Times = ring.Times.Resized(length);
             row.Received = std::min(ring.Received, length);
             row.Pushed = ring.Pushed;
             const int kept = std::min(length, length_);
@@ -76,6 +79,8 @@ public:
             values[static_cast<std::size_t>(slot - 1)] = Slot(channel, slot);
         return values;
     }
+    // The times of a channel's received values, numbered as its values.
+    const TTimeRing &Times(int channel) const { return rows_[channel].Times; }
     // How many of the newest slots hold values the channel received (the
     // rest hold the zeros it started with).
     int Received(int channel) const { return rows_[channel].Received; }
@@ -100,16 +105,21 @@ public:
         visible_.assign(1, true);
     }
 
-    // The oldest value drops out; value becomes the newest.
-    void Push(int channel, double value)
+    // The oldest value drops out; value becomes the newest, at time. A time
+    // that is not finite or lies before the channel's newest stores nothing
+    // and returns false.
+    bool Push(int channel, double value, double time)
     {
         TRing &ring = rows_[channel];
+        if (!ring.Times.Push(time))
+            return false;
         ring.Values[static_cast<std::size_t>(ring.Oldest)] = value;
         if (++ring.Oldest == length_)
             ring.Oldest = 0;
         ring.Received = std::min(ring.Received + 1, length_);
         ++ring.Pushed;
         ring.Extents.Written(length_);
+        return true;
     }
 
     // The least and greatest finite values of `count` values from `back`
@@ -138,6 +148,7 @@ public:
 private:
     struct TRing {
         std::vector<double> Values;
+        TTimeRing Times{1};
         int Oldest = 0;    // where slot 1 lies in Values
         int Received = 0;  // newest slots that hold received values
         TExtentTree Extents;
@@ -150,6 +161,7 @@ private:
     {
         TRing ring;
         ring.Values.assign(static_cast<std::size_t>(length), 0.0);
+        ring.Times = TTimeRing(length);
         ring.Extents.Reserve(length);
         return ring;
     }

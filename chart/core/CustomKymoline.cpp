@@ -116,14 +116,26 @@ void TCustomKymoline::AddPoint(int Index, int Value, const QString &Caption)
 
 void TCustomKymoline::AddPoint(int Index, double Value, const QString &Caption)
 {
+    AddPointTimed(Index, {Now(), false}, Value, Caption);
+}
+
+void TCustomKymoline::AddPointAt(int Index, double Time, double Value, const QString &Caption)
+{
+    AddPointTimed(Index, {Time, true}, Value, Caption);
+}
+
+void TCustomKymoline::AddPointTimed(int Index, TKymolineFeed::TTime Time, double Value, const QString &Caption)
+{
     const bool outside = Value > max_ || Value < min_;
     if (outside && rangePolicy_ == TRangePolicy::Raise)
         throw ERangeError(QStringLiteral("Point value out of range (%1)").arg(ValueString(Value)));
     if (Index < 0 || Index > history_.LastChannel() + 1 || Index >= MaxChannels)
         throw ERangeError(QStringLiteral("Channel index out of range (%1)").arg(Index));
+    if (Time.Given && !TimeFits(Index, Time.Seconds))
+        throw ERangeError(QStringLiteral("Point time out of order (%1)").arg(ValueString(Time.Seconds)));
 
     const TScrollNotice notice(this);
-    Store(Index, Value, &Caption);
+    Store(Index, Value, &Caption, Time);
     PointAdded();
 }
 
@@ -140,13 +152,23 @@ void TCustomKymoline::NewChannelsUpTo(int index)
         channelMenu_->Add(history_.Visible(channelMenu_->Count()));
 }
 
-void TCustomKymoline::Store(int index, double value, const QString *caption)
+bool TCustomKymoline::TimeFits(int index, double time) const
+{
+    if (!std::isfinite(time))
+        return false;
+    return index > history_.LastChannel() || history_.Times(index).Empty() || time >= history_.Times(index).Newest();
+}
+
+void TCustomKymoline::Store(int index, double value, const QString *caption, TKymolineFeed::TTime time)
 {
     if (index >= channelMenu_->Count())  // the channel or its item still to make
         NewChannelsUpTo(index);
     if (caption)
         channelMenu_->Item(index)->setCaption(*caption);
-    history_.Push(index, value);
+    const TTimeRing &times = history_.Times(index);
+    if (!time.Given && !times.Empty())
+        time.Seconds = std::max(time.Seconds, times.Newest());
+    history_.Push(index, value, time.Seconds);
     if (IsFractionOrNaN(value))
         realValues_ = true;
     if ((value > max_ || value < min_) && rangePolicy_ != TRangePolicy::Fit)
@@ -156,7 +178,7 @@ void TCustomKymoline::Store(int index, double value, const QString *caption)
 
 std::shared_ptr<TKymolineFeed> TCustomKymoline::OpenFeed(std::size_t capacity)
 {
-    return feeds_->Open(capacity);
+    return feeds_->Open(capacity, clock_);
 }
 
 // Through Qt (the frame's timer, the meta-object): nothing raises, a new
@@ -177,14 +199,18 @@ void TCustomKymoline::TakeFeedValues()
     feeds_->ForEach([&](TKymolineFeed *feed) {
         int unmade = MaxChannels;  // the first channel found too big for the memory this frame
         quint64 lost = 0;
-        const auto take = [&](int channel, double value) {
+        const auto take = [&](int channel, double value, TKymolineFeed::TTime time) {
             const bool made = channel < channelMenu_->Count();  // inline: the common case
             if (!made && (channel >= unmade || !MakeChannelsUpTo(channel))) {
                 unmade = std::min(unmade, channel);
                 ++lost;
                 return;
             }
-            Store(channel, value, nullptr);
+            if (time.Given && !TimeFits(channel, time.Seconds)) {
+                ++outOfOrder_;
+                return;
+            }
+            Store(channel, value, nullptr, time);
         };
         const auto name = [&](int channel, const QString &caption) {
             if (channel < unmade && MakeChannelsUpTo(channel))
@@ -211,7 +237,7 @@ bool TCustomKymoline::MakeChannelsUpTo(int index)
         // A channel is made only while as much again is left for the frames
         // that draw it: at the edge of the memory, any of their allocations
         // would fail instead.
-        const std::size_t rowBytes = std::size_t(history_.Length()) * sizeof(double) * 2;
+        const std::size_t rowBytes = std::size_t(history_.Length()) * sizeof(double) * 3;  // values, extents, times
         if (MemoryLeft(std::max(rowBytes, HeadroomBytes))) {
             NewChannelsUpTo(index);
             memoryShort_ = false;
@@ -351,6 +377,7 @@ void TCustomKymoline::ClearChannels()
     const TScrollNotice notice(this);
     channelMenu_->Clear();
     outOfRange_ = 0;
+    outOfOrder_ = 0;
     realValues_ = false;
     view_.Cleared();
     Announce(this, TChartChange::Cleared);

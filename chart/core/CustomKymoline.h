@@ -3,6 +3,7 @@
 #include <kymoline/Export.h>
 #include <kymoline/ChannelHistory.h>
 #include <kymoline/GraphicControl.h>
+#include <kymoline/KymolineClock.h>
 #include <kymoline/KymolineFeed.h>
 #include <kymoline/PopupMenu.h>
 #include <kymoline/RangeError.h>
@@ -133,6 +134,12 @@ public:
     // CSV, the accessible text). NaN stands for no value: the trace breaks
     // there. Index may be up to MaxChannels - 1.
     void AddPoint(int Index, double Value, const QString &Caption);
+    // The same at the caller's time, in seconds (AddPoint takes Now()). A
+    // time that is not finite or lies before the channel's newest raises
+    // ERangeError and stores nothing: a channel's times never go back.
+    void AddPointAt(int Index, double Time, double Value, const QString &Caption);
+    // The chart's clock: seconds since it was made, never going back.
+    double Now() const { return clock_.Now(); }
 
     // A way in for another thread: see TKymolineFeed. The chart takes what
     // its feeds hold FrameRate times a second, and repaints once for all of
@@ -149,6 +156,9 @@ public:
     // Values stored outside Min..Max (under Raise through a feed, under Clip
     // from anywhere) since construction or Clear().
     quint64 OutOfRange() const { return outOfRange_; }
+    // Values a feed brought with a time the chart refused (not finite, or
+    // before their channel's newest), since construction or Clear().
+    quint64 OutOfOrder() const { return outOfOrder_; }
 
     // How many samples lie across the width (0 by default: the HTickCount
     // samples of the tick grid), up to MaxHistoryLength; the chart draws at
@@ -275,9 +285,13 @@ private:
     void MetaSetHistoryLength(int length);
     void MetaSetSpan(int samples);
     void MetaSetFrameRate(int rate);
-    // Stores value as channel index's newest (the channels up to it made as
-    // needed), as a point does; Added() ends a round of them.
-    void Store(int index, double value, const QString *caption);
+    // Stores value as channel index's newest at time (the channels up to it
+    // made as needed), as a point does. A time the chart stamped that lies
+    // before the channel's newest (another feed's, a caller's) is moved up
+    // to it; a given one must fit (TimeFits).
+    void Store(int index, double value, const QString *caption, TKymolineFeed::TTime time);
+    bool TimeFits(int index, double time) const;
+    void AddPointTimed(int Index, TKymolineFeed::TTime Time, double Value, const QString &Caption);
     void NewChannelsUpTo(int index);
     bool MakeChannelsUpTo(int index);
     void TakeFeedValues();
@@ -322,6 +336,8 @@ private:
     int span_ = 0;
     TRangePolicy rangePolicy_ = TRangePolicy::Raise;
     quint64 outOfRange_ = 0;
+    quint64 outOfOrder_ = 0;
+    TKymolineClock clock_;
     bool realValues_ = false;  // a value with a fraction, or NaN, was stored
     std::unique_ptr<TFeedSet> feeds_;
     bool memoryShort_ = false;     // a channel could not be made, and it was said

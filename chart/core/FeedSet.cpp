@@ -10,9 +10,9 @@ TFeedSet::~TFeedSet()
         feed->Close();
 }
 
-std::shared_ptr<TKymolineFeed> TFeedSet::Open(std::size_t capacity)
+std::shared_ptr<TKymolineFeed> TFeedSet::Open(std::size_t capacity, TKymolineClock clock)
 {
-    auto feed = std::make_shared<TKymolineFeed>(capacity);
+    auto feed = std::make_shared<TKymolineFeed>(capacity, clock);
     feeds_.push_back(feed);
     if (!timer_) {
         timer_ = new QTimer(owner_);

@@ -23,7 +23,7 @@ public:
     TFeedSet(const TFeedSet &) = delete;
     TFeedSet &operator=(const TFeedSet &) = delete;
 
-    std::shared_ptr<TKymolineFeed> Open(std::size_t capacity);
+    std::shared_ptr<TKymolineFeed> Open(std::size_t capacity, TKymolineClock clock);
     int FrameRate() const { return frameRate_; }  // 60
     // Frames a second, at least 1 (the chart checks the range).
     void SetFrameRate(int rate);

@@ -5,14 +5,15 @@
 
 namespace Kymoline {
 
-TKymolineFeed::TKymolineFeed(std::size_t capacity)
-    : mask_(std::bit_ceil(std::clamp<std::size_t>(capacity, 2, MaxCapacity)) - 1),
+TKymolineFeed::TKymolineFeed(std::size_t capacity, TKymolineClock clock)
+    : mask_(std::bit_ceil(std::clamp<std::size_t>(capacity, 2, MaxCapacity)) - 1), clock_(clock),
       values_(new double[mask_ + 1]()),  // zeroed: the pages are the process's before the first push
+      times_(new double[mask_ + 1]()),
       channels_(new std::uint8_t[mask_ + 1]())
 {
 }
 
-bool TKymolineFeed::PushRow(std::span<const double> values)
+bool TKymolineFeed::PutRow(std::span<const double> values, double time, std::uint8_t given)
 {
     if (values.empty())
         return true;
@@ -23,7 +24,8 @@ bool TKymolineFeed::PushRow(std::span<const double> values)
         return Drop(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         values_[(head + i) & mask_] = values[i];
-        channels_[(head + i) & mask_] = std::uint8_t(i);
+        times_[(head + i) & mask_] = time;
+        channels_[(head + i) & mask_] = std::uint8_t(i) | given;
     }
     head_.store(head + values.size(), std::memory_order_release);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <kymoline/Export.h>
+#include <kymoline/KymolineClock.h>
 
 #include <QString>
 #include <QtGlobal>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,35 +23,37 @@ namespace Kymoline {
 // nothing is ever lost without a count. Several feeds may be open at once, a
 // thread each. A feed outlives its chart safely; dropping the last reference
 // closes it (the chart takes what it still holds first).
+//
+// Every value carries a time: Push and PushRow stamp it with the chart's
+// clock when pushed (not when the chart takes it); PushAt and PushRowAt take
+// the device's own time, in seconds, which the chart refuses (and counts)
+// when it is not finite or lies before the channel's newest.
 class KYMOLINE_EXPORT TKymolineFeed {
 public:
+    // A value's time as the chart takes it.
+    struct TTime {
+        double Seconds = 0;
+        bool Given = false;  // the device's time; else stamped by the feed
+    };
+
     static constexpr int MaxChannels = 64;
     static constexpr std::size_t DefaultCapacity = std::size_t(1) << 20;  // values
-    static constexpr std::size_t MaxCapacity = std::size_t(1) << 28;      // 2.4 GB of ring
+    static constexpr std::size_t MaxCapacity = std::size_t(1) << 28;      // 4.5 GB of ring
 
     // Made by the chart (OpenFeed); capacity is rounded up to a power of two
     // (from 2 to MaxCapacity).
-    explicit TKymolineFeed(std::size_t capacity = DefaultCapacity);
+    explicit TKymolineFeed(std::size_t capacity = DefaultCapacity, TKymolineClock clock = {});
     TKymolineFeed(const TKymolineFeed &) = delete;
     TKymolineFeed &operator=(const TKymolineFeed &) = delete;
 
     // Appends value to channel (0 to MaxChannels - 1; the chart adds the
     // channels up to it). NaN stands for no value: a gap in the trace.
-    bool Push(int channel, double value)
-    {
-        if (channel < 0 || channel >= MaxChannels || closed_.load(std::memory_order_relaxed))
-            return Drop(1);
-        const std::uint64_t head = head_.load(std::memory_order_relaxed);
-        if (!Room(head, 1))
-            return Drop(1);
-        values_[head & mask_] = value;
-        channels_[head & mask_] = std::uint8_t(channel);
-        head_.store(head + 1, std::memory_order_release);
-        return true;
-    }
+    bool Push(int channel, double value) { return Put(channel, value, clock_.Now(), 0); }
+    bool PushAt(int channel, double time, double value) { return Put(channel, value, time, GivenTime); }
     // Value i to channel i, all of them or (ring full, more than MaxChannels
     // values) none; an empty row does nothing.
-    bool PushRow(std::span<const double> values);
+    bool PushRow(std::span<const double> values) { return PutRow(values, clock_.Now(), 0); }
+    bool PushRowAt(double time, std::span<const double> values) { return PutRow(values, time, GivenTime); }
     // Whether count more values would fit now, on the producer's thread. A
     // producer that must lose nothing waits for room before it pushes.
     bool HasRoom(std::size_t count) { return Room(head_.load(std::memory_order_relaxed), count); }
@@ -61,7 +65,8 @@ public:
     std::size_t Capacity() const { return mask_ + 1; }
 
     // The chart's side, on its thread.
-    // Hands every value pushed so far to take(channel, value), in order, after
+    // Hands every value pushed so far to take(channel, value, time) (or
+    // take(channel, value)), in order, after
     // the captions set so far to caption(channel, text). Each value and
     // caption is handed over once, even when take or caption throws: the one
     // that threw is counted as dropped (a caption is simply lost), and the
@@ -87,8 +92,13 @@ public:
         const std::uint64_t head = head_.load(std::memory_order_acquire);
         std::uint64_t i = tail;
         try {
-            for (; i != head; ++i)
-                take(int(channels_[i & mask_]), values_[i & mask_]);
+            for (; i != head; ++i) {
+                const std::uint8_t channel = channels_[i & mask_];
+                if constexpr (std::is_invocable_v<Take &, int, double, TTime>)
+                    take(int(channel & ChannelBits), values_[i & mask_], TTime{times_[i & mask_], (channel & GivenTime) != 0});
+                else
+                    take(int(channel & ChannelBits), values_[i & mask_]);
+            }
         } catch (...) {
             Drop(1);
             tail_.store(i + 1, std::memory_order_release);
@@ -105,6 +115,22 @@ public:
     bool Closed() const { return closed_.load(std::memory_order_acquire); }
 
 private:
+    // A slot's channel byte: the channel, and whether the time is the device's.
+    static constexpr std::uint8_t ChannelBits = 0x7f, GivenTime = 0x80;
+    bool Put(int channel, double value, double time, std::uint8_t given)
+    {
+        if (channel < 0 || channel >= MaxChannels || closed_.load(std::memory_order_relaxed))
+            return Drop(1);
+        const std::uint64_t head = head_.load(std::memory_order_relaxed);
+        if (!Room(head, 1))
+            return Drop(1);
+        values_[head & mask_] = value;
+        times_[head & mask_] = time;
+        channels_[head & mask_] = std::uint8_t(channel) | given;
+        head_.store(head + 1, std::memory_order_release);
+        return true;
+    }
+    bool PutRow(std::span<const double> values, double time, std::uint8_t given);
     bool Room(std::uint64_t head, std::uint64_t count)
     {
         if (head - cachedTail_ + count <= Capacity())
@@ -120,7 +146,9 @@ private:
     }
 
     std::size_t mask_;
+    TKymolineClock clock_;
     std::unique_ptr<double[]> values_;
+    std::unique_ptr<double[]> times_;
     std::unique_ptr<std::uint8_t[]> channels_;
     // The producer's and the chart's counters on lines of their own.
     alignas(64) std::atomic<std::uint64_t> head_{0};

@@ -7,7 +7,7 @@ namespace Kymoline {
 
 bool TTimeRing::Push(double time)
 {
-    if (!std::isfinite(time) || (pushed_ > 0 && time < Newest()))
+    if (!std::isfinite(time) || (!Empty() && time < Newest()))
         return false;
     if (Irregular()) {
         raw_[std::size_t(pushed_ % length_)] = time;
@@ -100,9 +100,15 @@ double TTimeRing::At(long long index) const
     return std::prev(run)->Time(index);
 }
 
-long long TTimeRing::FirstAtOrAfter(double time) const
+long long TTimeRing::FirstAtOrAfter(double time, long long from) const
 {
-    long long low = Oldest(), high = pushed_;
+    // Gallop to a value at or after time, then halve what lies between.
+    long long low = from, high = from, step = 1;
+    while (high < pushed_ && At(high) < time) {
+        low = high + 1;
+        high = std::min(pushed_, high + step);
+        step *= 2;
+    }
     while (low < high) {
         const long long middle = low + (high - low) / 2;
         if (At(middle) < time)
@@ -111,6 +117,17 @@ long long TTimeRing::FirstAtOrAfter(double time) const
             high = middle;
     }
     return low;
+}
+
+TTimeRing TTimeRing::Resized(int length) const
+{
+    TTimeRing ring(length);
+    ring.first_ = ring.pushed_ = std::max(Oldest(), pushed_ - ring.length_);
+    if (Irregular())
+        ring.MakeRaw();  // irregular here, irregular there: no runs to grow on the way
+    for (long long index = ring.first_; index < pushed_; ++index)
+        ring.Push(At(index));
+    return ring;
 }
 
 std::size_t TTimeRing::Bytes() const

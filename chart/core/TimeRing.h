@@ -1,5 +1,7 @@
 #pragma once
 
+#include <kymoline/Export.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,15 +23,17 @@ namespace Kymoline {
 // doubles (start + k * step). Once the runs would cost more than 4 bytes a
 // value (irregular times), the ring keeps a double per value instead, for
 // the rest of its life.
-class TTimeRing {
+class KYMOLINE_EXPORT TTimeRing {
 public:
     explicit TTimeRing(int length) : length_(length < 1 ? 1 : length) {}
 
     int Length() const { return length_; }
     long long Pushed() const { return pushed_; }
     // The oldest value whose time is kept.
-    long long Oldest() const { return pushed_ > length_ ? pushed_ - length_ : 0; }
-    // The newest time; only when Pushed() > 0.
+    long long Oldest() const { return pushed_ - length_ > first_ ? pushed_ - length_ : first_; }
+    // Whether the ring keeps no time.
+    bool Empty() const { return pushed_ == first_; }
+    // The newest time; only when the ring is not Empty().
     double Newest() const { return At(pushed_ - 1); }
     // Appends the time of the next value; false, changing nothing, when it
     // is not a finite time at or after the newest. Raises std::bad_alloc,
@@ -39,7 +43,13 @@ public:
     // The time of value index, Oldest() <= index < Pushed().
     double At(long long index) const;
     // The first kept value at or after time; Pushed() when there is none.
-    long long FirstAtOrAfter(double time) const;
+    long long FirstAtOrAfter(double time) const { return FirstAtOrAfter(time, Oldest()); }
+    // The same, looked for from value from on (Oldest() <= from <= Pushed())
+    // in steps that double: a few steps when it lies near from.
+    long long FirstAtOrAfter(double time, long long from) const;
+    // The same times in a ring of another length (the newest that fit),
+    // numbered as here. Raises std::bad_alloc, changing nothing.
+    TTimeRing Resized(int length) const;
     // Whether the ring keeps a double per value (irregular times).
     bool Irregular() const { return !raw_.empty(); }
     // Memory the ring holds, in bytes.
@@ -65,6 +75,7 @@ private:
     void MakeRaw();
 
     int length_;
+    long long first_ = 0;  // the first value whose time the ring took
     long long pushed_ = 0;
     std::deque<TRun> runs_;    // while regular, oldest first
     std::vector<double> raw_;  // once irregular: value i's time at i % length_
