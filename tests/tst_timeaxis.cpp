@@ -5,6 +5,7 @@
 
 #include <kymoline/RangeError.h>
 
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -12,6 +13,30 @@
 using namespace Kymoline;
 
 namespace {
+
+// A chart on the clock, 10 s across its width, paused with its right edge at
+// End: the columns stand still for the picture's checks.
+struct TClockWindow : TEditionWindow {
+    static constexpr double End = 10.005;  // inside a column of either width
+    explicit TClockWindow(const TEdition &edition) : TEditionWindow(edition)
+    {
+        Chart->setXAxis(TCustomKymoline::TXAxis::Time);
+        Chart->setHistoryLength(1000000);
+    }
+    // Columns a second: 50 (full, 500 wide) or 40 (direct, 400 wide).
+    int PerSecond() const { return Chart->width() / 10; }
+    // The column of a time inside a column (not on its edge).
+    int X(double time, double end = End) const
+    {
+        const long long left = (long long)(std::floor(end * PerSecond())) - Chart->width() + 1;
+        return int((long long)(std::floor(time * PerSecond())) - left);
+    }
+    QImage Shown(double end = End) const
+    {
+        Chart->setViewEnd(end);
+        return Screen();
+    }
+};
 
 std::vector<double> TimesOf(const TCustomKymoline *chart, int channel)
 {
@@ -68,6 +93,186 @@ private slots:
         QCOMPARE(times[59], 149 * 0.5);
         QCOMPARE(w.Chart->History().At(0, w.Chart->History().Times(0).Oldest()), 90.0);
         QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->AddPointAt(0, 199.0, 1, QString()));
+    }
+
+    // A 10 Hz and a 1 kHz channel step up at the same moment: the step is
+    // in the same column, and each trace ends at its own newest value.
+    void channelsAtTwoRatesMoveTogether_data() { EditionRows(); }
+    void channelsAtTwoRatesMoveTogether()
+    {
+        TClockWindow w(EditionOfRow());
+        for (int k = 0; k < 99; ++k)  // 0.01 s to 9.81 s
+            w.Chart->AddPointAt(0, (1 + 10 * k) / 100.0, k < 50 ? 20 : 60, QString());
+        for (int k = 0; k < 9990; ++k)  // 0.01 s to 9.999 s
+            w.Chart->AddPointAt(1, (10 + k) / 1000.0, k < 5000 ? 120 : 160, QString());
+        const QImage screen = w.Shown();
+        const int step = w.X(5.01);
+        QCOMPARE(ColumnsOf(screen, w.Row(60), clRed).value(0), step);
+        QCOMPARE(ColumnsOf(screen, w.Row(160), clLime).value(0), step);
+        QCOMPARE(ColumnsOf(screen, w.Row(60), clRed).last(), w.X(9.81));  // nothing after the newest
+        QCOMPARE(ColumnsOf(screen, w.Row(160), clLime).last(), w.X(9.999));
+        QCOMPARE(w.X(0.01), -1);  // left of the picture: the line from it comes in at column 0
+        QCOMPARE(ColumnsOf(screen, w.Row(20), clRed).value(0), 0);
+        QCOMPARE(w.Chart->ValuesAt(step), QStringLiteral("60; 160"));
+        QCOMPARE(w.Chart->ValuesAt(w.X(9.9)), QStringLiteral("no value; 160"));
+    }
+
+    // A silence is a silence: two values further apart than GapTime are not
+    // joined, nor across a NaN; otherwise a line joins them.
+    void silences_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<double>("gapTime");
+        QTest::addColumn<bool>("nanInside");
+        QTest::addColumn<bool>("joined");
+        for (int e = 0; e < 2; ++e) {
+            QTest::addRow("%s, joined", Editions[e].Name) << e << 0.0 << false << true;
+            QTest::addRow("%s, longer than the gap time", Editions[e].Name) << e << 1.0 << false << false;
+            QTest::addRow("%s, shorter than the gap time", Editions[e].Name) << e << 5.0 << false << true;
+            QTest::addRow("%s, a NaN between", Editions[e].Name) << e << 0.0 << true << false;
+        }
+    }
+    void silences()
+    {
+        QFETCH(double, gapTime);
+        QFETCH(bool, nanInside);
+        QFETCH(bool, joined);
+        TClockWindow w(EditionOfRow());
+        w.Chart->setGapTime(gapTime);
+        for (int k = 0; k < 1000; ++k) {  // 100 Hz, silent from 3 s to 7 s
+            const double time = (2 * k + 1) / 200.0;
+            if (time < 3 || time > 7)
+                w.Chart->AddPointAt(0, time, 100, QString());
+            if (nanInside && k == 500)
+                w.Chart->AddPointAt(0, time, std::nan(""), QString());
+        }
+        const QImage screen = w.Shown();
+        QList<int> inside;
+        for (int x : ColumnsOf(screen, w.Row(100), clRed))
+            if (x > w.X(2.995) && x < w.X(7.005))
+                inside << x;
+        QCOMPARE(inside.size(), joined ? w.X(7.005) - w.X(2.995) - 1 : 0);
+    }
+
+    // A spike among a million values in view stays in sight, in its column.
+    void aSpikeAmongAMillion_data() { EditionRows(); }
+    void aSpikeAmongAMillion()
+    {
+        TClockWindow w(EditionOfRow());
+        const auto feed = w.Chart->OpenFeed();
+        for (int k = 0; k < 1000000; ++k)  // 100 kHz from 0 to 10 s
+            QVERIFY(feed->PushAt(0, k / 100000.0, k == 400050 ? 180 : 50));
+        w.Chart->TakeFeeds();
+        QCOMPARE(w.Chart->History().Received(0), 1000000);
+        const QImage screen = w.Shown();
+        QCOMPARE(ColumnsOf(screen, w.Row(180), clRed), QList<int>{w.X(4.0005)});
+        QCOMPARE(ColumnsOf(screen, w.Row(50), clRed).size(), w.X(9.99999) + 1);  // from column 0
+    }
+
+    // The columns are kept from frame to frame: a chart that drew the values
+    // as they came, at a right edge moving on (and the oldest values leaving
+    // a short history), shows what a chart given all of them at once shows,
+    // irregular times, repeated times and NaN among them; moved back, the
+    // value after the right edge leads out of the picture.
+    void pictureDoesNotDependOnFrames_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<int>("length");
+        for (int e = 0; e < 2; ++e) {
+            QTest::addRow("%s, all kept", Editions[e].Name) << e << 1000000;
+            QTest::addRow("%s, the oldest leaving", Editions[e].Name) << e << 3000;
+        }
+    }
+    void pictureDoesNotDependOnFrames()
+    {
+        QFETCH(int, length);
+        TClockWindow framed(EditionOfRow()), whole(EditionOfRow());
+        framed.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
+        whole.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
+        framed.Chart->setHistoryLength(length);
+        whole.Chart->setHistoryLength(length);
+        std::vector<std::pair<double, double>> points;
+        double time = 0;
+        for (int k = 0; k < 12000; ++k) {
+            time += (k % 7 == 0) ? 0 : (k % 13) * 0.0002;
+            points.push_back({time, k % 500 == 0 ? std::nan("") : 100 + 80 * std::sin(k * 0.01) + (k % 3)});
+        }
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            framed.Chart->AddPointAt(0, points[k].first, points[k].second, QString());
+            if (k % 997 == 0)
+                framed.Shown(points[k].first + 0.3);
+        }
+        for (const auto &[t, v] : points)
+            whole.Chart->AddPointAt(0, t, v, QString());
+        for (const double end : {time + 0.01, time - 2.5}) {
+            const QImage a = framed.Shown(end), b = whole.Shown(end);
+            QCOMPARE(FirstDifference(a, b), QString());
+            QVERIFY(!ColumnsOf(a, a.height() / 2, clRed).isEmpty() || AnyPixelOf(a, clRed));
+        }
+        // Moved back: the trace runs to the right edge, towards the next value.
+        const QImage back = whole.Shown(time - 2.5);
+        QVERIFY(!RowsOf(back, back.width() - 1, clRed).isEmpty());
+    }
+
+    // The vertical grid stands at round times (about HTickCount of them
+    // across: every second here) and moves with the clock, the trace with it.
+    void gridLinesAtRoundTimes_data() { EditionRows(); }
+    void gridLinesAtRoundTimes()
+    {
+        TClockWindow w(EditionOfRow());
+        w.Chart->setHTickCount(10);
+        w.Chart->AddPointAt(0, 6.5, 190, QString());
+        for (const double end : {TClockWindow::End, TClockWindow::End + 0.5}) {
+            const QImage screen = w.Shown(end);
+            QList<int> lines;
+            for (int second = 0; second <= 11; ++second)
+                if (w.X(second, end) >= 0 && w.X(second, end) < w.Chart->width())
+                    lines << w.X(second, end);
+            QCOMPARE(ColumnsOf(screen, 5, w.Chart->ColorGrid()), lines);
+            QCOMPARE(ColumnsOf(screen, w.Row(190), clRed), QList<int>{w.X(6.5, end)});
+        }
+    }
+
+    // Live, the picture moves with the clock at every frame, with no new
+    // value: the paper runs on under the pen.
+    void thePictureRunsWithTheClock_data() { EditionRows(); }
+    void thePictureRunsWithTheClock()
+    {
+        TEditionWindow w(EditionOfRow());
+        w.Chart->setXAxis(TCustomKymoline::TXAxis::Time);
+        w.Chart->setTimeSpan(1);
+        w.Chart->AddPoint(0, 100, QString());
+        const int width = w.Chart->width();
+        QVERIFY(ColumnsOf(w.Screen(), w.Row(100), clRed).value(0) >= width - 1 - width / 10);
+        QTRY_VERIFY(ColumnsOf(w.Screen(), w.Row(100), clRed).value(width) < width / 2);
+        w.Chart->setPaused(true);
+        const QImage paused = w.Screen();
+        QTest::qWait(100);
+        QCOMPARE(FirstDifference(w.Screen(), paused), QString());
+    }
+
+    // Through the meta-object a time span or gap time out of range changes
+    // nothing; the setters raise.
+    void timePropertiesOutOfRange()
+    {
+        TEditionWindow w(Editions[0]);
+        for (double seconds : {0.0, -1.0, 0.0009, 864001.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+            QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->setTimeSpan(seconds));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("TimeSpan .* refused")));
+            w.Chart->setProperty("TimeSpan", seconds);
+            QCOMPARE(w.Chart->TimeSpan(), 10.0);
+        }
+        for (double seconds : {-0.5, std::nan(""), std::numeric_limits<double>::infinity()}) {
+            QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->setGapTime(seconds));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("GapTime .* refused")));
+            w.Chart->setProperty("GapTime", seconds);
+            QCOMPARE(w.Chart->GapTime(), 0.0);
+        }
+        QVERIFY(w.Chart->setProperty("TimeSpan", 0.5));
+        QVERIFY(w.Chart->setProperty("XAxis", QStringLiteral("Time")));
+        QCOMPARE(w.Chart->XAxis(), TCustomKymoline::TXAxis::Time);
+        QCOMPARE(w.Chart->TimeSpan(), 0.5);
+        QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->setViewEnd(std::nan("")));
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "ChannelPalette.h"
 #include "ScaleFit.h"
+#include "TimeBuckets.h"
+#include "TimeTicks.h"
 
 #include <cmath>
 
@@ -28,6 +30,12 @@ std::pair<double, double> TCustomKymoline::ViewRange() const
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
             continue;
+        if (xAxis_ == TXAxis::Time) {
+            const auto [first, last] = TTimeMapping::InView(ChannelWindow(i));
+            if (first < last)
+                extent.Add(history_.ExtentOf(i, first, last));
+            continue;
+        }
         if (view_.Frozen()) {
             for (double value : view_.Shown(i))
                 extent.Add(value);
@@ -52,21 +60,24 @@ TColor TCustomKymoline::ChannelColor(int index) const
     return PaletteColor(index);
 }
 
-// Channels that appeared while paused were not in the picture.
+// Channels that appeared while paused were not in the picture (on the
+// clock, the picture is the history's at the paused time).
 bool TCustomKymoline::ChannelDrawn(int index) const
 {
-    return history_.Visible(index) && view_.InPicture(index);
+    return history_.Visible(index) && (xAxis_ == TXAxis::Time || view_.InPicture(index));
 }
 
 TChannelWindow TCustomKymoline::ChannelWindow(int index) const
 {
     return {&history_,     index,   view_.ChannelScroll(index), view_.DrawnSamples(index),
             view_.Frozen() ? &view_.Shown(index) : nullptr,      width(), WindowSamples(),
-            HTickCount()};
+            HTickCount(),  pictureEnd_, timeSpan_, gapTime_};
 }
 
 const TColumnMapping &TCustomKymoline::Mapping() const
 {
+    if (xAxis_ == TXAxis::Time)
+        return timeMapping_;
     return span_ > 0 ? static_cast<const TColumnMapping &>(spanMapping_) : tickMapping_;
 }
 
@@ -101,6 +112,26 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
 {
     if (width() > 0 && WindowSamples() > 0)  // nothing to draw: no colour is asked for
         DrawTraces(canvas, spanMapping_, scale);
+}
+
+std::span<const int> TCustomKymoline::TimeGridColumns() const
+{
+    pictureEnd_ = ViewEnd();
+    timeGrid_.clear();
+    if (HTickCount() == 0 || width() <= 0)
+        return timeGrid_;
+    const TTimeBuckets buckets(timeSpan_, width());
+    const double end = pictureEnd_;
+    const long long left = buckets.Left(end);
+    for (const double time : TTimeTicks::Lines(buckets.Edge(left), end, TTimeTicks::Step(timeSpan_ / HTickCount())))
+        timeGrid_.push_back(int(buckets.BucketOf(time) - left));
+    return timeGrid_;
+}
+
+void TCustomKymoline::DrawTimeTraces(TCanvas &canvas, const TRowScale &scale) const
+{
+    if (width() > 0)
+        DrawTraces(canvas, timeMapping_, scale);
 }
 
 void TCustomKymoline::TraceSpanColumns(int channel, const TTraceKey &key, const TRowScale &scale,

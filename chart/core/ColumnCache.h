@@ -70,6 +70,17 @@ public:
             }
             return entry.Drawn;
         }
+        const TDrawnColumn drawn = Summarise(history, channel, from, to, scale);
+        if (complete)
+            entry = {bucket, drawn, scale.Id()};
+        return drawn;
+    }
+
+    // The column of the values from index from to to - 1 (to > from) and,
+    // when it holds a value, its rows on the scale.
+    static TDrawnColumn Summarise(const TChannelHistory &history, int channel, long long from, long long to,
+                                  const TRowScale &scale)
+    {
         TColumn column;
         column.First = history.At(channel, from);
         column.Last = history.At(channel, to - 1);
@@ -84,12 +95,8 @@ public:
                 column.High = std::max(column.High, v);
                 column.Low = std::min(column.Low, v);
             }
-        const TDrawnColumn drawn{column, Holds(column) ? TColumnRows(column, scale) : TColumnRows()};
-        if (complete)
-            entry = {bucket, drawn, scale.Id()};
-        return drawn;
+        return {column, Holds(column) ? TColumnRows(column, scale) : TColumnRows()};
     }
-
     // Whether a column holds any value to draw.
     static bool Holds(const TColumn &column) { return column.High >= column.Low; }
 

@@ -21,6 +21,9 @@ struct TChannelWindow {
     long long Width = 0;    // pixel columns
     long long Samples = 0;  // samples a trace joins when the history holds enough
     int Ticks = 0;          // tick spaces across the width, on the tick grid
+    // On the clock: the time at the right edge, the seconds across the width,
+    // and how far apart two values may lie and still be joined (0: any).
+    double End = 0, TimeSpan = 0, GapTime = 0;
 };
 
 // Which stored values of a channel fall in which pixel column, and how they

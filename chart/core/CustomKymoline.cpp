@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWheelEvent>
+#include <cmath>
 #include <exception>
 
 namespace Kymoline {
@@ -31,7 +32,7 @@ TCustomKymoline::TCustomKymoline(QWidget *owner) : TGraphicControl(owner)
     channelMenu_ = std::make_unique<TChannelMenu>(*this, [this](int index) { return ChannelColor(index); });
     setPopupMenu(channelMenu_->Menu());
     dataCommands_ = std::make_unique<TDataCommands>(*this);
-    feeds_ = std::make_unique<TFeedSet>(this, [this] { TakeFeeds(); });
+    feeds_ = std::make_unique<TFeedSet>(this, [this] { Frame(); });
     resize(100, 100);
 }
 
@@ -135,7 +136,7 @@ void TCustomKymoline::AddPointTimed(int Index, TKymolineFeed::TTime Time, double
         throw ERangeError(QStringLiteral("Point time out of order (%1)").arg(ValueString(Time.Seconds)));
 
     const TScrollNotice notice(this);
-    Store(Index, Value, &Caption, Time);
+    timeView_.Stored(Store(Index, Value, &Caption, Time), Now());
     PointAdded();
 }
 
@@ -159,7 +160,7 @@ bool TCustomKymoline::TimeFits(int index, double time) const
     return index > history_.LastChannel() || history_.Times(index).Empty() || time >= history_.Times(index).Newest();
 }
 
-void TCustomKymoline::Store(int index, double value, const QString *caption, TKymolineFeed::TTime time)
+double TCustomKymoline::Store(int index, double value, const QString *caption, TKymolineFeed::TTime time)
 {
     if (index >= channelMenu_->Count())  // the channel or its item still to make
         NewChannelsUpTo(index);
@@ -174,6 +175,7 @@ void TCustomKymoline::Store(int index, double value, const QString *caption, TKy
     if ((value > max_ || value < min_) && rangePolicy_ != TRangePolicy::Fit)
         ++outOfRange_;
     view_.Received(index);
+    return time.Seconds;
 }
 
 std::shared_ptr<TKymolineFeed> TCustomKymoline::OpenFeed(std::size_t capacity)
@@ -196,6 +198,7 @@ void TCustomKymoline::TakeFeedValues()
 {
     const TScrollNotice notice(this);
     std::size_t taken = 0;
+    double newest = -HUGE_VAL;
     feeds_->ForEach([&](TKymolineFeed *feed) {
         int unmade = MaxChannels;  // the first channel found too big for the memory this frame
         quint64 lost = 0;
@@ -210,7 +213,7 @@ void TCustomKymoline::TakeFeedValues()
                 ++outOfOrder_;
                 return;
             }
-            Store(channel, value, nullptr, time);
+            newest = std::max(newest, Store(channel, value, nullptr, time));
         };
         const auto name = [&](int channel, const QString &caption) {
             if (channel < unmade && MakeChannelsUpTo(channel))
@@ -222,6 +225,9 @@ void TCustomKymoline::TakeFeedValues()
         feed->DropTaken(lost);
     });
     feeds_->LetGoUnheld();
+    if (newest > -HUGE_VAL)
+        timeView_.Stored(newest, Now());
+    UpdateFrames();
     if (taken > 0)
         FeedTaken();
 }
@@ -296,6 +302,87 @@ void TCustomKymoline::MetaSetSpan(int samples)
         setSpan(samples);
 }
 
+// A frame: what the feeds hold, and on the clock the picture moved on.
+void TCustomKymoline::Frame()
+{
+    TakeFeeds();
+    if (xAxis_ == TXAxis::Time && !Paused())
+        Invalidate();
+}
+
+void TCustomKymoline::UpdateFrames()
+{
+    feeds_->SetClockFrames(xAxis_ == TXAxis::Time && !Paused());
+}
+
+void TCustomKymoline::setXAxis(TXAxis axis)
+{
+    if (axis != TXAxis::Samples && axis != TXAxis::Time) {
+        qWarning("%s: XAxis %d refused, not an axis; unchanged", metaObject()->className(), int(axis));
+        return;
+    }
+    if (axis == xAxis_)
+        return;
+    xAxis_ = axis;
+    UpdateFrames();
+    Invalidate();
+}
+
+void TCustomKymoline::setTimeSpan(double seconds)
+{
+    if (!(seconds >= MinTimeSpan && seconds <= MaxTimeSpan))
+        throw ERangeError(QStringLiteral("Time span out of range (%1)").arg(ValueString(seconds)));
+    if (seconds == timeSpan_)
+        return;
+    timeSpan_ = seconds;
+    Invalidate();
+}
+
+void TCustomKymoline::MetaSetTimeSpan(double seconds)
+{
+    if (seconds >= MinTimeSpan && seconds <= MaxTimeSpan)
+        setTimeSpan(seconds);
+    else
+        qWarning("%s: TimeSpan %s refused, it takes %g to %g seconds; unchanged", metaObject()->className(),
+                 qPrintable(ValueString(seconds)), MinTimeSpan, MaxTimeSpan);
+}
+
+void TCustomKymoline::setGapTime(double seconds)
+{
+    if (!(seconds >= 0 && std::isfinite(seconds)))
+        throw ERangeError(QStringLiteral("Gap time out of range (%1)").arg(ValueString(seconds)));
+    if (seconds == gapTime_)
+        return;
+    gapTime_ = seconds;
+    Invalidate();
+}
+
+void TCustomKymoline::MetaSetGapTime(double seconds)
+{
+    if (seconds >= 0 && std::isfinite(seconds))
+        setGapTime(seconds);
+    else
+        qWarning("%s: GapTime %s refused, it takes 0 seconds or more; unchanged", metaObject()->className(),
+                 qPrintable(ValueString(seconds)));
+}
+
+double TCustomKymoline::ViewEnd() const
+{
+    return timeView_.End(Now());
+}
+
+void TCustomKymoline::setViewEnd(double time)
+{
+    if (!std::isfinite(time))
+        throw ERangeError(QStringLiteral("View end out of range (%1)").arg(ValueString(time)));
+    if (!Paused())
+        setPaused(true);
+    if (timeView_.End(Now()) == time)
+        return;
+    timeView_.MoveTo(time);
+    Invalidate();
+}
+
 void TCustomKymoline::setRangePolicy(TRangePolicy policy)
 {
     if (policy != TRangePolicy::Raise && policy != TRangePolicy::Clip && policy != TRangePolicy::Fit) {
@@ -344,10 +431,13 @@ void TCustomKymoline::setPaused(bool paused)
     const TScrollNotice notice(this);
     if (paused) {
         view_.Pause();
+        timeView_.Pause(Now());
     } else {
         view_.Resume();
+        timeView_.Resume();
         Invalidate();
     }
+    UpdateFrames();
     dataCommands_->PausedChanged(paused);
     emit pausedChanged(paused);
 }
@@ -380,6 +470,7 @@ void TCustomKymoline::ClearChannels()
     outOfOrder_ = 0;
     realValues_ = false;
     view_.Cleared();
+    timeView_.Cleared();
     Announce(this, TChartChange::Cleared);
     Invalidate();
 }

@@ -10,6 +10,8 @@
 #include <kymoline/private/RowScale.h>
 #include <kymoline/private/SpanMapping.h>
 #include <kymoline/private/TickMapping.h>
+#include <kymoline/private/TimeMapping.h>
+#include <kymoline/private/TimeView.h>
 #include <kymoline/private/TraceCache.h>
 #include <kymoline/private/ViewWindow.h>
 
@@ -51,11 +53,15 @@ class KYMOLINE_EXPORT TCustomKymoline : public TGraphicControl {
     Q_PROPERTY(int Span READ Span WRITE MetaSetSpan)
     Q_PROPERTY(TRangePolicy RangePolicy READ RangePolicy WRITE setRangePolicy)
     Q_PROPERTY(int FrameRate READ FrameRate WRITE MetaSetFrameRate)
+    Q_PROPERTY(TXAxis XAxis READ XAxis WRITE setXAxis)
+    Q_PROPERTY(double TimeSpan READ TimeSpan WRITE MetaSetTimeSpan)
+    Q_PROPERTY(double GapTime READ GapTime WRITE MetaSetGapTime)
 
 public:
     static constexpr int MaxHistoryLength = 1000000;
     static constexpr int MaxChannels = TKymolineFeed::MaxChannels;
     static constexpr int MaxFrameRate = 1000;
+    static constexpr double MinTimeSpan = 1e-3, MaxTimeSpan = 864000;  // 1 ms to 10 days
 
     // What a value outside Min..Max does. Raise: AddPoint raises ERangeError
     // and stores nothing. Clip: it is stored, and drawn on the edge it lies
@@ -63,6 +69,12 @@ public:
     // (Min and Max keep what the program set, for the next Raise or Clip).
     enum class TRangePolicy : int { Raise, Clip, Fit };
     Q_ENUM(TRangePolicy)
+    // What lies across the width. Samples: the values in the order they
+    // came, one step per round of points (see HTickCount and Span). Time:
+    // TimeSpan seconds of the values' times, the picture moving with the
+    // chart's clock at every frame like paper under a pen.
+    enum class TXAxis : int { Samples, Time };
+    Q_ENUM(TXAxis)
 
     TColor ColorBackground() const { return colorBackground_; }
     void setColorBackground(TColor color) { WriteDrawingProperty(colorBackground_, color); }  // clBlack
@@ -167,6 +179,25 @@ public:
     // that a single spike stays in sight. Negative spans raise ERangeError.
     int Span() const { return span_; }
     void setSpan(int samples);
+    TXAxis XAxis() const { return xAxis_; }  // Samples
+    void setXAxis(TXAxis axis);
+    // Seconds across the width on the clock (10 by default, MinTimeSpan to
+    // MaxTimeSpan; others raise ERangeError and change nothing). A pixel
+    // column covers TimeSpan / width seconds and is drawn from the least to
+    // the greatest of its values.
+    double TimeSpan() const { return timeSpan_; }
+    void setTimeSpan(double seconds);
+    // On the clock, two values further apart than this many seconds are not
+    // joined (0 by default: any two are); negative or not finite raises
+    // ERangeError.
+    double GapTime() const { return gapTime_; }
+    void setGapTime(double seconds);
+    // The time at the right edge of the picture on the clock: the newest
+    // time stored, carried forward by the chart's clock since it came.
+    double ViewEnd() const;
+    // Moves the right edge to time (a finite time; others raise ERangeError),
+    // pausing a live chart; un-pausing returns to the newest.
+    void setViewEnd(double time);
     TRangePolicy RangePolicy() const { return rangePolicy_; }  // Raise
     void setRangePolicy(TRangePolicy policy);
     // The values at the bottom and the top of the picture, in that order: Min
@@ -248,6 +279,13 @@ protected:
     // window): Span's, or the tick grid's.
     int WindowSamples() const;
     virtual int TickWindowSamples() const = 0;
+    // On the clock: the columns of the vertical grid lines, at round times
+    // about HTickCount across the width, moving with the trace. A picture
+    // starts here: it fixes the time at its right edge (ViewEnd now), which
+    // its traces and the values under the pointer then read.
+    std::span<const int> TimeGridColumns() const;
+    // Draws every visible channel's trace on the clock (see XAxis).
+    void DrawTimeTraces(TCanvas &canvas, const TRowScale &scale) const;
     // Draws every visible channel's trace across width pixels at Span
     // samples, a column at a time (see Span).
     void DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) const;
@@ -285,11 +323,17 @@ private:
     void MetaSetHistoryLength(int length);
     void MetaSetSpan(int samples);
     void MetaSetFrameRate(int rate);
+    void MetaSetTimeSpan(double seconds);
+    void MetaSetGapTime(double seconds);
+    // Frames run while the picture moves with the clock, or a feed is open.
+    void UpdateFrames();
+    void Frame();
     // Stores value as channel index's newest at time (the channels up to it
     // made as needed), as a point does. A time the chart stamped that lies
     // before the channel's newest (another feed's, a caller's) is moved up
     // to it; a given one must fit (TimeFits).
-    void Store(int index, double value, const QString *caption, TKymolineFeed::TTime time);
+    // Returns the time stored.
+    double Store(int index, double value, const QString *caption, TKymolineFeed::TTime time);
     bool TimeFits(int index, double time) const;
     void AddPointTimed(int Index, TKymolineFeed::TTime Time, double Value, const QString &Caption);
     void NewChannelsUpTo(int index);
@@ -333,7 +377,14 @@ private:
     mutable TRowScaleCache rowScales_;
     mutable TTickMapping tickMapping_;
     mutable TSpanMapping spanMapping_;
+    mutable TTimeMapping timeMapping_;
+    mutable std::vector<int> timeGrid_;  // TimeGridColumns
+    mutable double pictureEnd_ = 0;      // the right edge's time of the picture on the clock
     int span_ = 0;
+    TXAxis xAxis_ = TXAxis::Samples;
+    double timeSpan_ = 10;
+    double gapTime_ = 0;
+    TTimeView timeView_;
     TRangePolicy rangePolicy_ = TRangePolicy::Raise;
     quint64 outOfRange_ = 0;
     quint64 outOfOrder_ = 0;

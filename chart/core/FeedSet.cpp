@@ -14,14 +14,33 @@ std::shared_ptr<TKymolineFeed> TFeedSet::Open(std::size_t capacity, TKymolineClo
 {
     auto feed = std::make_shared<TKymolineFeed>(capacity, clock);
     feeds_.push_back(feed);
-    if (!timer_) {
+    RunTimer();
+    return feed;
+}
+
+void TFeedSet::SetClockFrames(bool on)
+{
+    if (on == clockFrames_)
+        return;
+    clockFrames_ = on;
+    RunTimer();
+}
+
+// Made when first needed, a child of the owner.
+void TFeedSet::RunTimer()
+{
+    const bool wanted = clockFrames_ || !feeds_.empty();
+    if (wanted && !timer_) {
         timer_ = new QTimer(owner_);
         timer_->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer_, &QTimer::timeout, owner_, [this] { frame_(); });
     }
-    if (!timer_->isActive())
+    if (!timer_ || wanted == timer_->isActive())
+        return;
+    if (wanted)
         timer_->start(Interval());
-    return feed;
+    else
+        timer_->stop();
 }
 
 void TFeedSet::SetFrameRate(int rate)
@@ -36,8 +55,7 @@ void TFeedSet::SetFrameRate(int rate)
 void TFeedSet::LetGoUnheld()
 {
     std::erase_if(feeds_, [](const std::shared_ptr<TKymolineFeed> &feed) { return feed.use_count() == 1; });
-    if (feeds_.empty() && timer_)
-        timer_->stop();
+    RunTimer();
 }
 
 }  // namespace Kymoline

@@ -12,8 +12,8 @@ class QTimer;
 namespace Kymoline {
 
 // A chart's open feeds and the frame timer that has them emptied: FrameRate
-// times a second while any feed is open, stopped when the last one is let
-// go. Closing the set closes every feed: a producer's later pushes are
+// times a second while any feed is open or the picture runs on the clock,
+// stopped when neither is so. Closing the set closes every feed: a producer's later pushes are
 // refused and counted.
 class TFeedSet {
 public:
@@ -34,14 +34,18 @@ public:
     }
     // Lets go of the feeds nobody else holds any more (emptied by now).
     void LetGoUnheld();
+    // Whether frames run with no feed open (a picture on the clock).
+    void SetClockFrames(bool on);
 
 private:
     int Interval() const { return (1000 + frameRate_ - 1) / frameRate_; }  // never more often than FrameRate
+    void RunTimer();
 
     QObject *owner_;
     std::function<void()> frame_;
     int frameRate_ = 60;
     std::vector<std::shared_ptr<TKymolineFeed>> feeds_;
+    bool clockFrames_ = false;
     QTimer *timer_ = nullptr;  // made with the first feed, a child of the owner
 };
 

@@ -19,15 +19,21 @@ long long TTimeBuckets::BucketOf(double time) const
 
 // A bucket at a time: the first value of each is found in the ring, so a
 // frame costs a few steps a column however many values the columns hold.
+std::pair<long long, long long> TTimeBuckets::Values(const TTimeRing &times, double end) const
+{
+    const long long first = times.FirstAtOrAfter(Edge(Left(end)));
+    return {first, times.FirstAtOrAfter(std::nextafter(end, HUGE_VAL), first)};  // values after End are not in view
+}
+
 std::vector<TTimeBuckets::TBucket> TTimeBuckets::InView(const TTimeRing &times, double end) const
 {
     std::vector<TBucket> buckets;
-    const long long left = BucketOf(end) - width_ + 1;
-    const long long last = times.FirstAtOrAfter(std::nextafter(end, HUGE_VAL));  // values after End are not in view
+    const long long left = Left(end);
+    const auto [first, last] = Values(times, end);
     // From one value's bucket straight to the next bucket that holds one.
-    for (long long from = times.FirstAtOrAfter(Edge(left)); from < last;) {
+    for (long long from = first; from < last;) {
         const long long bucket = BucketOf(times.At(from));
-        const long long to = std::min(times.FirstAtOrAfter(Edge(bucket + 1)), last);
+        const long long to = std::min(times.FirstAtOrAfter(Edge(bucket + 1), from), last);
         buckets.push_back({bucket, int(bucket - left), from, to});
         from = to;
     }

@@ -2,6 +2,7 @@
 
 #include "TimeRing.h"
 
+#include <utility>
 #include <vector>
 
 namespace Kymoline {
@@ -27,6 +28,11 @@ public:
     double Edge(long long bucket) const { return double(bucket) * step_; }
     // The bucket whose time span holds time.
     long long BucketOf(double time) const;
+    // The leftmost bucket in view.
+    long long Left(double end) const { return BucketOf(end) - width_ + 1; }
+    // The kept values in view: from the first in the leftmost bucket to the
+    // last at or before end.
+    std::pair<long long, long long> Values(const TTimeRing &times, double end) const;
     // The buckets in view that hold values, oldest first.
     std::vector<TBucket> InView(const TTimeRing &times, double end) const;
 

@@ -29,8 +29,8 @@ void TDirectKymoline::Paint()
 }
 
 // The background comes ruled with the HTickCount tick lines, the last at
-// x = 0 and none on the right edge; then HGridCount - 1 inner lines at
-// whole-pixel spacing.
+// x = 0 and none on the right edge (on the clock, the time grid's lines);
+// then HGridCount - 1 inner lines at whole-pixel spacing.
 void TDirectKymoline::DrawGrid()
 {
     TCanvas &canvas = Canvas();
@@ -39,7 +39,9 @@ void TDirectKymoline::DrawGrid()
     std::array<int, 256> ticks;  // one per possible HTickCount
     for (int j = 0; j < HTickCount(); ++j)
         ticks[j] = j * TickSpacing();
-    canvas.FillRuled(QRect(0, 0, width(), height()), std::span(ticks).first(HTickCount()));
+    const std::span<const int> lines =
+        XAxis() == TXAxis::Time ? TimeGridColumns() : std::span<const int>(ticks).first(HTickCount());
+    canvas.FillRuled(QRect(0, 0, width(), height()), lines);
 
     if (HGridCount() > 0) {
         const int gs = height() / HGridCount();
@@ -53,6 +55,10 @@ void TDirectKymoline::DrawGrid()
 void TDirectKymoline::DrawTraces()
 {
     DrawGrid();
+    if (XAxis() == TXAxis::Time) {
+        DrawTimeTraces(Canvas(), *RowScale());
+        return;
+    }
     if (Span() > 0) {
         DrawSpanTraces(Canvas(), *RowScale());
         DrawScrollPosition(Canvas());

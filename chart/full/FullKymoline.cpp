@@ -148,14 +148,15 @@ template <class Row> void TFullKymoline::ForEachGridRow(Row &&row) const
         row(TruncToInt(i * s));
 }
 
-// The background comes ruled with the HTickCount + 1 tick lines, from the
-// right edge to x = 0; then the HGridCount grid lines.
-void TFullKymoline::DrawGrid()
+// The background comes ruled with vertical lines at columns (the HTickCount
+// + 1 tick lines from the right edge to x = 0, or the time grid's); then the
+// HGridCount grid lines.
+void TFullKymoline::DrawGrid(std::span<const int> columns)
 {
     TCanvas &canvas = buffer_.Canvas();
     canvas.Brush.Color = ColorBackground();
     canvas.Pen = {ColorGrid(), 1};
-    canvas.FillRuled(QRect(0, 0, width(), height()), TickColumns());
+    canvas.FillRuled(QRect(0, 0, width(), height()), columns);
     ForEachGridRow([&](int y) {
         canvas.MoveTo(0, y);
         canvas.LineTo(width(), y);
@@ -169,7 +170,12 @@ void TFullKymoline::DrawTraces()
         return;
     }
     layers_.Invalidate();
-    DrawGrid();
+    if (XAxis() == TXAxis::Time) {
+        DrawGrid(TimeGridColumns());
+        DrawTimeTraces(buffer_.Canvas(), *RowScale());
+        return;
+    }
+    DrawGrid(TickColumns());
     if (Span() > 0) {
         DrawSpanTraces(buffer_.Canvas(), *RowScale());
         DrawScrollPosition(buffer_.Canvas());
@@ -189,7 +195,7 @@ void TFullKymoline::DrawTraces()
 // resize draws before the next paint has sized it.
 bool TFullKymoline::DrawsLayered()
 {
-    if (Span() != 0 || Paused() || HTickCount() == 0 || width() < HTickCount() || height() > INT16_MAX ||
+    if (XAxis() != TXAxis::Samples || Span() != 0 || Paused() || HTickCount() == 0 || width() < HTickCount() || height() > INT16_MAX ||
         buffer_.Width() != width() || buffer_.Height() != height())
         return false;
     const TCanvas::TPixels pixels = buffer_.Canvas().DirectPixels();
@@ -213,7 +219,7 @@ void TFullKymoline::DrawLayeredTraces()
                                          HGridCount(),
                                          HTickCount()};
     if (!layers_.Holds(setting, buffer_.Image().cacheKey())) {
-        DrawGrid();
+        DrawGrid(TickColumns());
         std::vector<QRgb> background(std::size_t(width()), setting.Background);
         for (const int x : TickColumns())
             if (x >= 0 && x < width())

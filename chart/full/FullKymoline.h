@@ -52,7 +52,7 @@ public:
 
 protected:
     void Paint() override;
-    void DrawGrid();
+    void DrawGrid(std::span<const int> columns);
     void DrawTraces();
 
     Kymoline::TColor ChannelColor(int index) const override;
