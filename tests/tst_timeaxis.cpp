@@ -5,7 +5,10 @@
 
 #include <kymoline/RangeError.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QRegularExpression>
+#include <QWheelEvent>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -249,6 +252,54 @@ private slots:
         const QImage paused = w.Screen();
         QTest::qWait(100);
         QCOMPARE(FirstDifference(w.Screen(), paused), QString());
+    }
+
+    // The keys and the wheel move the picture in time, the zoom changes the
+    // span around the pointer; in Samples mode Ctrl+wheel scrolls as the
+    // wheel always did.
+    void keysAndWheelInTime()
+    {
+        TEditionWindow w(Editions[0]);
+        w.Chart->setXAxis(TCustomKymoline::TXAxis::Time);
+        w.Chart->setHistoryLength(2000);
+        for (int k = 0; k <= 1000; ++k)
+            w.Chart->AddPointAt(0, 1000 + k * 0.1, k % 100, QString());
+        w.Chart->setFocus();
+        const double live = w.Chart->ViewEnd();
+        QTest::keyClick(w.Chart, Qt::Key_PageUp);
+        QVERIFY(w.Chart->Paused());
+        QVERIFY2(std::abs(w.Chart->ViewEnd() - (live - 10)) < 0.1, qPrintable(QString::number(w.Chart->ViewEnd() - live, 'g', 12)));  // the clock ran on meanwhile
+        const double paged = w.Chart->ViewEnd();
+        QTest::keyClick(w.Chart, Qt::Key_Right);
+        QCOMPARE(w.Chart->ViewEnd(), paged + 1);
+        QTest::keyClick(w.Chart, Qt::Key_Home);
+        QCOMPARE(w.Chart->ViewEnd(), 1010.0);
+        QCursor::setPos(w.Chart->mapToGlobal(QPoint(w.Chart->width() + 50, 10)));  // off the chart: the right edge stays
+        QTest::keyClick(w.Chart, Qt::Key_Plus);
+        QCOMPARE(w.Chart->TimeSpan(), 8.0);
+        QCOMPARE(w.Chart->ViewEnd(), 1010.0);
+        const QPoint middle(w.Chart->width() / 2, 10);
+        const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent event(middle, w.Chart->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w.Chart, &event);
+        };
+        wheel(-120, Qt::ControlModifier);  // out, around the middle: the middle's time stays
+        QCOMPARE(w.Chart->TimeSpan(), 10.0);
+        QVERIFY(std::abs(w.Chart->ViewEnd() - 1011.0) < 1e-9);
+        wheel(120, Qt::NoModifier);
+        QVERIFY(std::abs(w.Chart->ViewEnd() - 1010.0) < 1e-9);  // the oldest's width: no further
+        QTest::keyClick(w.Chart, Qt::Key_End);
+        QVERIFY(!w.Chart->Paused());
+
+        TEditionWindow samples(Editions[0]);
+        for (int k = 0; k < 100; ++k)
+            samples.Chart->AddPoint(0, k, QString());
+        QWheelEvent event(middle, samples.Chart->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(samples.Chart, &event);
+        QCOMPARE(samples.Chart->ScrollBack(), 2);
+        QCOMPARE(samples.Chart->TimeSpan(), 10.0);
     }
 
     // Through the meta-object a time span or gap time out of range changes

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace Kymoline {
 
@@ -302,87 +303,6 @@ void TCustomKymoline::MetaSetSpan(int samples)
         setSpan(samples);
 }
 
-// A frame: what the feeds hold, and on the clock the picture moved on.
-void TCustomKymoline::Frame()
-{
-    TakeFeeds();
-    if (xAxis_ == TXAxis::Time && !Paused())
-        Invalidate();
-}
-
-void TCustomKymoline::UpdateFrames()
-{
-    feeds_->SetClockFrames(xAxis_ == TXAxis::Time && !Paused());
-}
-
-void TCustomKymoline::setXAxis(TXAxis axis)
-{
-    if (axis != TXAxis::Samples && axis != TXAxis::Time) {
-        qWarning("%s: XAxis %d refused, not an axis; unchanged", metaObject()->className(), int(axis));
-        return;
-    }
-    if (axis == xAxis_)
-        return;
-    xAxis_ = axis;
-    UpdateFrames();
-    Invalidate();
-}
-
-void TCustomKymoline::setTimeSpan(double seconds)
-{
-    if (!(seconds >= MinTimeSpan && seconds <= MaxTimeSpan))
-        throw ERangeError(QStringLiteral("Time span out of range (%1)").arg(ValueString(seconds)));
-    if (seconds == timeSpan_)
-        return;
-    timeSpan_ = seconds;
-    Invalidate();
-}
-
-void TCustomKymoline::MetaSetTimeSpan(double seconds)
-{
-    if (seconds >= MinTimeSpan && seconds <= MaxTimeSpan)
-        setTimeSpan(seconds);
-    else
-        qWarning("%s: TimeSpan %s refused, it takes %g to %g seconds; unchanged", metaObject()->className(),
-                 qPrintable(ValueString(seconds)), MinTimeSpan, MaxTimeSpan);
-}
-
-void TCustomKymoline::setGapTime(double seconds)
-{
-    if (!(seconds >= 0 && std::isfinite(seconds)))
-        throw ERangeError(QStringLiteral("Gap time out of range (%1)").arg(ValueString(seconds)));
-    if (seconds == gapTime_)
-        return;
-    gapTime_ = seconds;
-    Invalidate();
-}
-
-void TCustomKymoline::MetaSetGapTime(double seconds)
-{
-    if (seconds >= 0 && std::isfinite(seconds))
-        setGapTime(seconds);
-    else
-        qWarning("%s: GapTime %s refused, it takes 0 seconds or more; unchanged", metaObject()->className(),
-                 qPrintable(ValueString(seconds)));
-}
-
-double TCustomKymoline::ViewEnd() const
-{
-    return timeView_.End(Now());
-}
-
-void TCustomKymoline::setViewEnd(double time)
-{
-    if (!std::isfinite(time))
-        throw ERangeError(QStringLiteral("View end out of range (%1)").arg(ValueString(time)));
-    if (!Paused())
-        setPaused(true);
-    if (timeView_.End(Now()) == time)
-        return;
-    timeView_.MoveTo(time);
-    Invalidate();
-}
-
 void TCustomKymoline::setRangePolicy(TRangePolicy policy)
 {
     if (policy != TRangePolicy::Raise && policy != TRangePolicy::Clip && policy != TRangePolicy::Fit) {
@@ -497,14 +417,22 @@ bool TCustomKymoline::MoveView(TViewWindow::TMove move)
     return true;
 }
 
-void TCustomKymoline::keyPressEvent(QKeyEvent *event)
+std::optional<TViewWindow::TKey> TCustomKymoline::ViewKey(int key)
 {
     using TKey = TViewWindow::TKey;
     static constexpr std::pair<int, TKey> keys[] = {{Qt::Key_Left, TKey::Left},         {Qt::Key_Right, TKey::Right},
                                                     {Qt::Key_PageUp, TKey::PageUp},     {Qt::Key_PageDown, TKey::PageDown},
                                                     {Qt::Key_Home, TKey::Home},         {Qt::Key_End, TKey::End}};
-    const auto found = std::find_if(std::begin(keys), std::end(keys), [&](const auto &k) { return k.first == event->key(); });
-    if (found == std::end(keys) || !MoveView(view_.Key(found->second, std::max(1, int(HTickCount()))))) {
+    const auto found = std::find_if(std::begin(keys), std::end(keys), [&](const auto &k) { return k.first == key; });
+    return found == std::end(keys) ? std::nullopt : std::optional(found->second);
+}
+
+void TCustomKymoline::keyPressEvent(QKeyEvent *event)
+{
+    const std::optional<TViewWindow::TKey> key = ViewKey(event->key());
+    const bool taken = xAxis_ == TXAxis::Time ? TimeKey(event->key(), key)
+                                              : key && MoveView(view_.Key(*key, std::max(1, int(HTickCount()))));
+    if (!taken) {
         TGraphicControl::keyPressEvent(event);
         return;
     }
@@ -513,7 +441,7 @@ void TCustomKymoline::keyPressEvent(QKeyEvent *event)
 
 void TCustomKymoline::wheelEvent(QWheelEvent *event)
 {
-    if (MoveView(view_.Wheel(event->angleDelta().y())))
+    if (xAxis_ == TXAxis::Time ? TimeWheel(event) : MoveView(view_.Wheel(event->angleDelta().y())))
         event->accept();
     else
         event->ignore();

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -72,7 +73,11 @@ public:
     // What lies across the width. Samples: the values in the order they
     // came, one step per round of points (see HTickCount and Span). Time:
     // TimeSpan seconds of the values' times, the picture moving with the
-    // chart's clock at every frame like paper under a pen.
+    // chart's clock at every frame like paper under a pen. On the clock the
+    // keys and the wheel move ViewEnd instead of ScrollBack (Left and Right a
+    // tenth of the width, Page Up and Page Down a width, Home to the oldest
+    // value, End back to live), and Ctrl+wheel, + and - zoom TimeSpan around
+    // the pointer.
     enum class TXAxis : int { Samples, Time };
     Q_ENUM(TXAxis)
 
@@ -328,6 +333,15 @@ private:
     // Frames run while the picture moves with the clock, or a feed is open.
     void UpdateFrames();
     void Frame();
+    // The keys, the wheel and the zoom on the clock; false when not the chart's.
+    static std::optional<TViewWindow::TKey> ViewKey(int key);
+    bool TimeKey(int qtKey, std::optional<TViewWindow::TKey> key);
+    bool TimeWheel(QWheelEvent *event);
+    bool MoveTime(TTimeView::TMove move);
+    void ZoomTime(double notches, double fraction);
+    double PointerFraction() const;
+    // The oldest time kept in any channel (the live edge when none is).
+    double OldestTime() const;
     // Stores value as channel index's newest at time (the channels up to it
     // made as needed), as a point does. A time the chart stamped that lies
     // before the channel's newest (another feed's, a caller's) is moved up
