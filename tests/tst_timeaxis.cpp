@@ -5,6 +5,7 @@
 
 #include <kymoline/RangeError.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QRegularExpression>
@@ -116,8 +117,8 @@ private slots:
         QCOMPARE(ColumnsOf(screen, w.Row(160), clLime).last(), w.X(9.999));
         QCOMPARE(w.X(0.01), -1);  // left of the picture: the line from it comes in at column 0
         QCOMPARE(ColumnsOf(screen, w.Row(20), clRed).value(0), 0);
-        QCOMPARE(w.Chart->ValuesAt(step), QStringLiteral("60; 160"));
-        QCOMPARE(w.Chart->ValuesAt(w.X(9.9)), QStringLiteral("no value; 160"));
+        QCOMPARE(w.Chart->ValuesAt(step), QStringLiteral("5.000 s: 60; 160"));
+        QCOMPARE(w.Chart->ValuesAt(w.X(9.9)).section(QLatin1Char(':'), 1), QStringLiteral(" no value; 160"));
     }
 
     // A silence is a silence: two values further apart than GapTime are not
@@ -300,6 +301,29 @@ private slots:
         QApplication::sendEvent(samples.Chart, &event);
         QCOMPARE(samples.Chart->ScrollBack(), 2);
         QCOMPARE(samples.Chart->TimeSpan(), 10.0);
+    }
+
+    // Times are named as the time base says, in the values under the
+    // pointer and in what a screen reader reads.
+    void timeTexts()
+    {
+        qputenv("TZ", "UTC");
+        tzset();
+        TClockWindow w(Editions[0]);
+        w.Chart->AddPointAt(0, 1700000000.25, 57, QStringLiteral("Track Bar 1"));
+        w.Chart->setTimeSpan(1);
+        w.Chart->setViewEnd(1700000000.261);
+        w.Screen();
+        const int x = w.Chart->width() - 1 - 5;  // 10 ms back: the value's column
+        QCOMPARE(w.Chart->ValuesAt(x), QStringLiteral("1700000000.2500 s: 57"));
+        QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(w.Chart);
+        QCOMPARE(chart->child(0)->text(QAccessible::Name), QStringLiteral("Track Bar 1: 57 at 1700000000.250 s"));
+        QCOMPARE(chart->text(QAccessible::Description),
+                 QStringLiteral("1 channel, 0 to 200, 1 s across, paused at 1700000000.261 s"));
+        QVERIFY(w.Chart->setProperty("TimeBase", QStringLiteral("WallClock")));
+        w.Screen();
+        QCOMPARE(w.Chart->ValuesAt(x), QStringLiteral("22:13:20.250: 57"));
+        QCOMPARE(chart->child(0)->text(QAccessible::Name), QStringLiteral("Track Bar 1: 57 at 22:13:20.250"));
     }
 
     // Through the meta-object a time span or gap time out of range changes

@@ -146,7 +146,12 @@ QString TCustomKymoline::ValuesAt(int x) const
     for (int i = 0; i < history_.ChannelCount(); ++i)
         if (ChannelDrawn(i))
             values << ValueString(Mapping().ValueAt(ChannelWindow(i), x));
-    return values.isEmpty() ? ValueString(std::nan("")) : values.join(QStringLiteral("; "));
+    const QString shown = values.isEmpty() ? ValueString(std::nan("")) : values.join(QStringLiteral("; "));
+    if (xAxis_ != TXAxis::Time || width() <= 0)
+        return shown;
+    const TTimeBuckets buckets(timeSpan_, width());
+    const double tenth = timeSpan_ / width() / 10;  // a digit finer than a column: neighbours differ
+    return TimeString(buckets.Edge(buckets.Left(pictureEnd_) + x), tenth) + QStringLiteral(": ") + shown;
 }
 
 // Where the window lies in what the history holds: a thin bar along the

@@ -84,9 +84,15 @@ QString TChartAccessible::text(QAccessible::Text t) const
                                   .arg(channels == 1 ? QStringLiteral("channel") : QStringLiteral("channels"))
                                   .arg(chart->Min())
                                   .arg(chart->Max());
-        if (chart->ScrollBack() > 0)
+        if (chart->XAxis() == TCustomKymoline::TXAxis::Time) {
+            description += QStringLiteral(", ") + TCustomKymoline::ValueString(chart->TimeSpan()) +
+                           QStringLiteral(" s across");
+            if (chart->Paused())
+                description += QStringLiteral(", paused at ") + chart->TimeString(chart->ViewEnd(), 0.001);
+        } else if (chart->ScrollBack() > 0) {
             description += chart->ScrollBack() == 1 ? QStringLiteral(", 1 sample back")
                                                     : QStringLiteral(", %1 samples back").arg(chart->ScrollBack());
+        }
         return description;
     }
     default:
@@ -141,8 +147,8 @@ QAccessibleInterface *TChannelAccessible::parent() const
 }
 
 // "Track Bar 1: 57" (the caption, else "Channel N" counted from 1, and the
-// newest value as the CSV writes it, or "no value"); the value alone as the
-// value.
+// newest value as the CSV writes it, or "no value"; on the clock with its
+// time, "Track Bar 1: 57 at 12.345 s"); the value alone as the value.
 QString TChannelAccessible::text(QAccessible::Text t) const
 {
     if (!isValid())
@@ -156,7 +162,11 @@ QString TChannelAccessible::text(QAccessible::Text t) const
     QString caption = item ? item->Caption() : QString();
     if (caption.isEmpty())
         caption = QStringLiteral("Channel %1").arg(channel_ + 1);
-    return caption + QStringLiteral(": ") + newest;
+    QString name = caption + QStringLiteral(": ") + newest;
+    const TTimeRing &times = chart_->History().Times(channel_);
+    if (chart_->XAxis() == TCustomKymoline::TXAxis::Time && !times.Empty())
+        name += QStringLiteral(" at ") + chart_->TimeString(times.Newest(), 0.001);
+    return name;
 }
 
 QRect TChannelAccessible::rect() const

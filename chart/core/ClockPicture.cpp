@@ -1,6 +1,7 @@
 #include "CustomKymoline.h"
 
 #include "FeedSet.h"
+#include "TimeTicks.h"
 
 #include <QCursor>
 #include <QWheelEvent>
@@ -72,6 +73,25 @@ void TCustomKymoline::MetaSetGapTime(double seconds)
     else
         qWarning("%s: GapTime %s refused, it takes 0 seconds or more; unchanged", metaObject()->className(),
                  qPrintable(ValueString(seconds)));
+}
+
+void TCustomKymoline::setTimeBase(TTimeBase base)
+{
+    if (base != TTimeBase::Elapsed && base != TTimeBase::WallClock) {
+        qWarning("%s: TimeBase %d refused, not a time base; unchanged", metaObject()->className(), int(base));
+        return;
+    }
+    if (base == timeBase_)
+        return;
+    timeBase_ = base;
+    Invalidate();
+}
+
+QString TCustomKymoline::TimeString(double time, double step) const
+{
+    const std::string text = timeBase_ == TTimeBase::WallClock ? TTimeTicks::WallClockText(time, step)
+                                                                : TTimeTicks::ElapsedText(time, step);
+    return QString::fromStdString(text);
 }
 
 double TCustomKymoline::ViewEnd() const

@@ -57,6 +57,7 @@ class KYMOLINE_EXPORT TCustomKymoline : public TGraphicControl {
     Q_PROPERTY(TXAxis XAxis READ XAxis WRITE setXAxis)
     Q_PROPERTY(double TimeSpan READ TimeSpan WRITE MetaSetTimeSpan)
     Q_PROPERTY(double GapTime READ GapTime WRITE MetaSetGapTime)
+    Q_PROPERTY(TTimeBase TimeBase READ TimeBase WRITE setTimeBase)
 
 public:
     static constexpr int MaxHistoryLength = 1000000;
@@ -80,6 +81,11 @@ public:
     // the pointer.
     enum class TXAxis : int { Samples, Time };
     Q_ENUM(TXAxis)
+    // How times are shown. Elapsed: as seconds ("12.345 s"). WallClock: the
+    // times are seconds since the Unix epoch, shown as local clock time
+    // ("10:31:07.250").
+    enum class TTimeBase : int { Elapsed, WallClock };
+    Q_ENUM(TTimeBase)
 
     TColor ColorBackground() const { return colorBackground_; }
     void setColorBackground(TColor color) { WriteDrawingProperty(colorBackground_, color); }  // clBlack
@@ -197,6 +203,11 @@ public:
     // ERangeError.
     double GapTime() const { return gapTime_; }
     void setGapTime(double seconds);
+    TTimeBase TimeBase() const { return timeBase_; }  // Elapsed
+    void setTimeBase(TTimeBase base);
+    // A time as the chart shows it (see TimeBase), with as many decimals as
+    // a step of step seconds needs.
+    QString TimeString(double time, double step) const;
     // The time at the right edge of the picture on the clock: the newest
     // time stored, carried forward by the chart's clock since it came.
     double ViewEnd() const;
@@ -213,7 +224,8 @@ public:
     static QString ValueString(double value);
     // The values drawn at column x, a visible channel after another, as
     // ValueString writes them and separated by "; " ("no value" where no
-    // channel has one there).
+    // channel has one there). On the clock, after the column's time and a
+    // colon: "12.34 s: 60; 160".
     QString ValuesAt(int x) const;
     // Whether the chart shows what it holds in ways integer points on a
     // fixed scale never needed: a real value or NaN stored, a Span, or a
@@ -221,7 +233,7 @@ public:
     // under the pointer instead of the value of the pointer's row.
     bool ShowsRealValues() const
     {
-        return realValues_ || span_ > 0 || rangePolicy_ != TRangePolicy::Raise;
+        return realValues_ || span_ > 0 || rangePolicy_ != TRangePolicy::Raise || xAxis_ == TXAxis::Time;
     }
 
     // Every channel back to its state after construction: one channel of
@@ -398,6 +410,7 @@ private:
     TXAxis xAxis_ = TXAxis::Samples;
     double timeSpan_ = 10;
     double gapTime_ = 0;
+    TTimeBase timeBase_ = TTimeBase::Elapsed;
     TTimeView timeView_;
     TRangePolicy rangePolicy_ = TRangePolicy::Raise;
     quint64 outOfRange_ = 0;
