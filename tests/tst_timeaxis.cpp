@@ -8,10 +8,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 using namespace Kymoline;
@@ -324,6 +327,34 @@ private slots:
         w.Screen();
         QCOMPARE(w.Chart->ValuesAt(x), QStringLiteral("22:13:20.250: 57"));
         QCOMPARE(chart->child(0)->text(QAccessible::Name), QStringLiteral("Track Bar 1: 57 at 22:13:20.250"));
+    }
+
+    // On the clock the CSV has a time column first and a line per distinct
+    // time, oldest first, merged from the channels (empty where a channel
+    // has none then); a channel's repeated time gives a line each; times
+    // and values come back bit for bit.
+    void valuesSavedWithTheirTimes()
+    {
+        TEditionWindow w(Editions[0]);
+        w.Chart->setXAxis(TCustomKymoline::TXAxis::Time);
+        w.Chart->setHistoryLength(4);
+        w.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
+        w.Chart->AddPointAt(0, 0.5, 1, QStringLiteral("a"));  // leaves the history of 4
+        for (const auto &[channel, time, value] : std::vector<std::tuple<int, double, double>>{
+                 {0, 1.0, 10}, {1, 1.0, 0.1}, {0, 1.25, std::nan("")}, {1, 2.0, -3e-300}, {0, 2.0, 12},
+                 {0, 2.0, 13}, {1, 1e9 + 0.001, 1.0 / 3}})
+            w.Chart->AddPointAt(channel, time, value, channel == 0 ? QStringLiteral("a") : QStringLiteral("b, c"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("values.csv"));
+        QVERIFY2(w.Chart->SaveValues(file), qPrintable(w.Chart->SaveError()));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("time,a,\"b, c\"\r\n"
+                                             "1,10,0.1\r\n"
+                                             "1.25,,\r\n"
+                                             "2,12,-3e-300\r\n"
+                                             "2,13,\r\n"
+                                             "1000000000.001,,0.3333333333333333\r\n"));
     }
 
     // Through the meta-object a time span or gap time out of range changes

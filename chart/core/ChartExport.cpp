@@ -7,7 +7,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <cmath>
 #include <filesystem>
+#include <utility>
 #include <memory>
 
 namespace Kymoline {
@@ -94,27 +96,38 @@ try {
     TSaveTarget target(FileName);
     if (!target.Open())
         return SaveFailed(FileName, target.ErrorString());
+    const bool saved = xAxis_ == TXAxis::Time ? SaveParts(target, TimedCsv()) : SaveParts(target, SlotCsv());
+    return saved || SaveFailed(FileName, target.ErrorString());
+} catch (...) {
+    return SaveFailed(FileName, ExceptionMessage(std::current_exception()));
+}
+
+// The captions, a field each, after the first fields.
+QByteArray TCustomKymoline::CsvHeader(const char *first) const
+{
+    QByteArray text = first;
+    for (int channel = 0; channel < history_.ChannelCount(); ++channel) {
+        if (channel > 0 || !text.isEmpty())
+            text += ',';
+        const TMenuItem *item = ChannelItem(channel);
+        text += CsvField(item ? item->Caption() : QString());
+    }
+    return text + "\r\n";
+}
+
+// A line per slot, oldest first, from the oldest slot any channel received.
+std::function<bool(QByteArray &)> TCustomKymoline::SlotCsv() const
+{
     const int channels = history_.ChannelCount();
     const int length = history_.Length();
     // The oldest slot any channel received: older lines would hold no value.
     int firstSlot = length + 1;
     for (int channel = 0; channel < channels; ++channel)
         firstSlot = std::min(firstSlot, length + 1 - history_.Received(channel));
-    bool header = true;
-    int slot = firstSlot;
-    constexpr qsizetype Chunk = 1 << 20;
-    const bool saved = SaveParts(target, [&](QByteArray &text) {
-        if (header) {
-            header = false;
-            for (int channel = 0; channel < channels; ++channel) {
-                if (channel > 0)
-                    text += ',';
-                const TMenuItem *item = ChannelItem(channel);
-                text += CsvField(item ? item->Caption() : QString());
-            }
-            text += "\r\n";
-        }
-        for (; slot <= length && text.size() < Chunk; ++slot) {
+    return [this, channels, length, header = true, slot = firstSlot](QByteArray &text) mutable {
+        if (std::exchange(header, false))
+            text += CsvHeader("");
+        for (; slot <= length && text.size() < CsvChunk; ++slot) {
             for (int channel = 0; channel < channels; ++channel) {
                 if (channel > 0)
                     text += ',';
@@ -126,10 +139,40 @@ try {
             text += "\r\n";
         }
         return slot <= length;
-    });
-    return saved || SaveFailed(FileName, target.ErrorString());
-} catch (...) {
-    return SaveFailed(FileName, ExceptionMessage(std::current_exception()));
+    };
+}
+
+// A line per distinct time, oldest first, merged from the channels: each
+// channel's value at that time or an empty field. A channel with several
+// values at one time gives a line each, in order: nothing is left out.
+std::function<bool(QByteArray &)> TCustomKymoline::TimedCsv() const
+{
+    const int channels = history_.ChannelCount();
+    std::vector<long long> next(static_cast<std::size_t>(channels), 0);  // each channel's next value to write
+    for (int channel = 0; channel < channels; ++channel)
+        next[std::size_t(channel)] = history_.Pushed(channel) - history_.Received(channel);
+    return [this, channels, next, header = true](QByteArray &text) mutable {
+        if (std::exchange(header, false))
+            text += CsvHeader("time");
+        char number[ValueTextSize];
+        while (text.size() < CsvChunk) {
+            double time = HUGE_VAL;
+            for (int channel = 0; channel < channels; ++channel)
+                if (next[std::size_t(channel)] < history_.Pushed(channel))
+                    time = std::min(time, history_.Times(channel).At(next[std::size_t(channel)]));
+            if (time == HUGE_VAL)
+                return false;
+            text.append(number, FormatValue(time, number));
+            for (int channel = 0; channel < channels; ++channel) {
+                text += ',';
+                long long &index = next[std::size_t(channel)];
+                if (index < history_.Pushed(channel) && history_.Times(channel).At(index) == time)
+                    text.append(number, FormatValue(history_.At(channel, index++), number));
+            }
+            text += "\r\n";
+        }
+        return true;
+    };
 }
 
 bool TCustomKymoline::SavePicture(const QString &FileName) const

@@ -15,10 +15,12 @@
 #include <kymoline/private/TraceCache.h>
 #include <kymoline/private/ViewWindow.h>
 
+#include <QByteArray>
 #include <QColor>
 #include <QPointer>
 #include <QTimer>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -138,6 +140,9 @@ public:
     // its name when complete); any other file that exists (a device, a FIFO)
     // is written straight into and stays what it is. Returns false on
     // failure, with SaveError() naming the file and the reason; never raises.
+    // On the clock (XAxis Time) a "time" field comes first, and a line per
+    // distinct time, oldest first, holds each channel's value at that time
+    // (empty where it has none; a channel's repeated time gives a line each).
     Q_INVOKABLE bool SaveValues(const QString &FileName) const;
     // What the chart shows now, as PNG at the screen's device pixel ratio;
     // written and failing as SaveValues. A picture that could not be made (a
@@ -391,6 +396,12 @@ private:
         int before_;
     };
     bool SaveFailed(const QString &fileName, const QString &reason) const;
+    // The CSV in parts of about CsvChunk bytes: each call appends the next
+    // part, returning false with the last.
+    static constexpr qsizetype CsvChunk = 1 << 20;
+    QByteArray CsvHeader(const char *first) const;
+    std::function<bool(QByteArray &)> SlotCsv() const;
+    std::function<bool(QByteArray &)> TimedCsv() const;
 
     TColor colorBackground_ = clBlack;
     TColor colorGrid_ = clGreen;
