@@ -24,9 +24,9 @@ echo "Running the benchmarks (about five minutes)..." >&2
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_full" "${options[@]}" >"$results/full.json"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_direct" "${options[@]}" >"$results/direct.json"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_paths" "${options[@]}" >"$results/paths.json"
-QT_QPA_PLATFORM=offscreen "$build/bench/bench_feed" "${options[@]}" --benchmark_filter='^(frame/|feed/take$)' >"$results/frames.json"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_feed" "${options[@]}" --benchmark_filter='^(frame/(span|time)|feed/take$)' >"$results/frames.json"
 # Rates held for seconds, each case once (about two minutes more).
-QT_QPA_PLATFORM=offscreen "$build/bench/bench_feed" --benchmark_format=json --benchmark_filter='^(feed/(intake|busy)|rate/|memory/)' \
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_feed" --benchmark_format=json --benchmark_filter='^(feed/(intake|busy)|frame/idle_clock|rate/|memory/)' \
     >"$results/feed.json"
 rss=$("$KYMOLINE_ROOT/tools/stickbreak_rss.sh" "$build/stickbreak/Stickbreak")
 "$build/bench/bench_table" "$results/full.json" "$results/direct.json" "$results/paths.json" "$results/frames.json" \

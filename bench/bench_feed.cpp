@@ -92,8 +92,10 @@ struct TIntake {
     double GuiShare = 0;    // the GUI thread's CPU time per second of the run
 };
 
+// With deviceTimes, each row carries its own time (PushRowAt), a steady
+// clock of the row's number over the producer's row rate.
 TIntake RunIntake(TFrameCounter *chart, int producers, double rate, double seconds,
-                  std::size_t capacity = TKymolineFeed::DefaultCapacity)
+                  std::size_t capacity = TKymolineFeed::DefaultCapacity, bool deviceTimes = false)
 {
     // The steady state: the channels exist (their rows of a million values
     // are made) and have been drawn once before the clock starts.
@@ -124,7 +126,8 @@ TIntake RunIntake(TFrameCounter *chart, int producers, double rate, double secon
                 for (; pushed < due; ++pushed) {
                     for (int c = 0; c < Channels; ++c)
                         row[std::size_t(c)] = FastSample(pushed, c);
-                    taken += feed.PushRow(row) ? Channels : 0;
+                    const bool pushedRow = deviceTimes ? feed.PushRowAt(double(pushed) / rows, row) : feed.PushRow(row);
+                    taken += pushedRow ? Channels : 0;
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
@@ -168,6 +171,19 @@ void Intake(benchmark::State &state)
 }
 BENCHMARK(Intake)->Args({1, 1 << 20})->Args({4, 1 << 20})->Name("feed/intake")->Iterations(1)->Unit(benchmark::kSecond);
 
+// The same on the clock: one producer's rows with the device's times, into a
+// chart showing the last 10 s.
+void IntakeAt(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto window = ShownWindow(ChartWidth, ChartHeight);
+        TFrameCounter *chart = LiveChart(window.get(), 1000000, 0);
+        chart->setXAxis(TCustomKymoline::TXAxis::Time);
+        Report(state, RunIntake(chart, 1, 20e6, 10, std::size_t(1) << 20, true));
+    }
+}
+BENCHMARK(IntakeAt)->Name("feed/intake_at")->Iterations(1)->Unit(benchmark::kSecond);
+
 // The GUI thread's share of a core at a million values a second.
 void Busy(benchmark::State &state)
 {
@@ -202,6 +218,61 @@ void SpanFrame(benchmark::State &state)
     }
 }
 BENCHMARK(SpanFrame)->Arg(100)->Arg(1000000)->Name("frame/span")->Unit(benchmark::kMicrosecond);
+
+// A chart on the clock with 16 channels of a million values in view (a
+// device at 100 kHz, 10 s across), as SpanFrame's.
+TFrameCounter *ClockChart(QWidget *window, long long &step)
+{
+    TFrameCounter *chart = LiveChart(window, 1000000, 0);
+    chart->setRangePolicy(TCustomKymoline::TRangePolicy::Clip);
+    chart->setMin(0);
+    chart->setMax(100);
+    chart->setXAxis(TCustomKymoline::TXAxis::Time);
+    chart->hide();
+    for (step = 0; step < 1000000; ++step)
+        for (int c = 0; c < Channels; ++c)
+            chart->AddPointAt(c, double(step) / 100000, Sample(step, c), QString());
+    step *= Channels;
+    chart->show();
+    QCoreApplication::processEvents();
+    return chart;
+}
+
+// A frame on the clock: one new value, the picture made and shown.
+void TimeFrame(benchmark::State &state)
+{
+    auto window = ShownWindow(ChartWidth, ChartHeight);
+    long long step = 0;
+    TFrameCounter *chart = ClockChart(window.get(), step);
+    for (auto _ : state) {
+        const int c = int(step % Channels);
+        chart->AddPointAt(c, double(step / Channels) / 100000, Sample(step / Channels, c), QString());
+        ++step;
+    }
+}
+BENCHMARK(TimeFrame)->Name("frame/time")->Unit(benchmark::kMicrosecond);
+
+// An idle chart on the clock scrolling at 60 frames a second for 5 s: the
+// GUI thread's share of a core.
+void IdleClock(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto window = ShownWindow(ChartWidth, ChartHeight);
+        long long step = 0;
+        TFrameCounter *chart = ClockChart(window.get(), step);
+        chart->setTimeSpan(10);
+        QElapsedTimer clock;
+        clock.start();
+        const int framesBefore = chart->Frames;
+        const double cpuBefore = ThreadSeconds();
+        while (clock.elapsed() < 5000)
+            QTest::qWait(5);
+        const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+        state.counters["gui_share"] = (ThreadSeconds() - cpuBefore) / elapsed;
+        state.counters["frames"] = (chart->Frames - framesBefore) / elapsed;
+    }
+}
+BENCHMARK(IdleClock)->Name("frame/idle_clock")->Iterations(1)->Unit(benchmark::kSecond);
 
 // What the GUI thread spends per value it takes from a feed into the
 // histories (16 channels of a million), without drawing: the part of a frame
@@ -403,8 +474,11 @@ long ResidentKb()
 
 // Heap bytes per stored value (its summary for Span included), and the
 // resident size a shown chart of 16 channels x 1,000,000 values adds.
+// Arg 1: the values come with a steady device clock (AddPointAt) instead of
+// the chart's own stamps.
 void Memory(benchmark::State &state)
 {
+    const bool deviceTimes = state.range(0) != 0;
     for (auto _ : state) {
         auto window = ShownWindow(ChartWidth, ChartHeight);
         QCoreApplication::processEvents();
@@ -415,7 +489,10 @@ void Memory(benchmark::State &state)
         chart->hide();
         for (long long step = 0; step < 1000000; ++step)
             for (int c = 0; c < Channels; ++c)
-                chart->AddPoint(c, Sample(step, c), QString());
+                if (deviceTimes)
+                    chart->AddPointAt(c, double(step) / 1000, Sample(step, c), QString());
+                else
+                    chart->AddPoint(c, Sample(step, c), QString());
         chart->show();
         chart->repaint();  // draws the Span: builds each row's summary
         const size_t held = mallinfo2().uordblks - before - size_t(chart->Buffer().Image().sizeInBytes());
@@ -423,7 +500,7 @@ void Memory(benchmark::State &state)
         state.counters["resident_mib"] = double(ResidentKb() - residentBefore) / 1024;
     }
 }
-BENCHMARK(Memory)->Name("memory/values")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Memory)->Arg(0)->Arg(1)->Name("memory/values")->Iterations(1)->Unit(benchmark::kSecond);
 
 // The times of 1,000,000 values of one channel: a steady device clock as
 // printed (milliseconds, "123.456"), or irregular gaps; bytes per value, and

@@ -202,6 +202,23 @@ int main(int argc, char **argv)
         Row(QStringLiteral("Frame, 16 channels of 1,000,000 values, Span 1,000,000"), wide,
             Times(wide / narrow) + " Span 100", QStringLiteral("≤ 2×"), wide <= 2 * narrow);
     }
+    if (const double clock = Us("frame/time"); clock > 0 && wide > 0)
+        Row(QStringLiteral("Frame on the clock, 16 channels of 1,000,000 values in view"), clock,
+            Times(clock / wide) + " Span 1,000,000", QStringLiteral("≤ 1.3×"), clock <= 1.3 * wide);
+    if (medians.contains(QStringLiteral("frame/idle_clock"))) {
+        const double share = counter("frame/idle_clock", "gui_share");
+        Row(QStringLiteral("Idle chart on the clock, 16 channels of 1,000,000, scrolling"), -1,
+            QStringLiteral("%1 % of a core at %2 frames/s")
+                .arg(100 * share, 0, 'f', 1)
+                .arg(counter("frame/idle_clock", "frames"), 0, 'f', 1),
+            QStringLiteral("< 5 %"), share < 0.05);
+    }
+    if (medians.contains(QStringLiteral("feed/intake_at"))) {
+        const double rate = counter("feed/intake_at", "rate"), dropped = counter("feed/intake_at", "dropped");
+        Row(QStringLiteral("Feed intake with device times (PushRowAt), on the clock"), -1,
+            QStringLiteral("%1 taken, %2 dropped").arg(millions(rate)).arg(dropped, 0, 'f', 0),
+            QStringLiteral("≥ 20 M/s, none dropped"), rate >= 0.99 * 20e6 && dropped == 0);
+    }
     const double ours = counter("rate/ours", "max_rate");
     if (ours > 0) {
         Row(QStringLiteral("Highest rate drawn at 30 frames/s, 16 channels, last second in view: ours"), -1,
@@ -231,11 +248,13 @@ int main(int argc, char **argv)
     if (rssKb > 0)
         std::printf("; a running Trisplit peaks at %.1f MiB resident", rssKb / 1024);
     std::printf(".\n");
-    if (medians.contains(QStringLiteral("memory/values")))
-        std::printf("Memory of real values: %.2f bytes per stored value (8 for the double, the rest for the summary "
-                    "a wide Span looks its columns up in); 16 channels x 1,000,000 values shown at Span 1,000,000 "
-                    "add %.0f MiB resident.\n",
-                    counter("memory/values", "bytes_per_value"), counter("memory/values", "resident_mib"));
+    if (medians.contains(QStringLiteral("memory/values/0")))
+        std::printf("Memory of real values with their times: %.2f bytes per stored value stamped by the chart "
+                    "(irregular: 8 for the double, 8 for its time, the rest for the summary a wide Span looks its "
+                    "columns up in; at most 20), %.2f with a steady device clock (at most 12); 16 channels x "
+                    "1,000,000 values shown at Span 1,000,000 add %.0f MiB resident.\n",
+                    counter("memory/values/0", "bytes_per_value"), counter("memory/values/1", "bytes_per_value"),
+                    counter("memory/values/0", "resident_mib"));
     if (medians.contains(QStringLiteral("memory/times/0")))
         std::printf("Memory of times: %.2f bytes per value for a steady clock, %.2f for irregular times.\n",
                     counter("memory/times/0", "bytes_per_value"), counter("memory/times/1", "bytes_per_value"));

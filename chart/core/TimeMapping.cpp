@@ -30,10 +30,29 @@ std::pair<long long, long long> TTimeMapping::InView(const TChannelWindow &windo
     return TTimeBuckets(window.TimeSpan, int(window.Width)).Values(times, window.End);
 }
 
+TTimeMapping::TKey TTimeMapping::KeyOf(const TChannelWindow &window, const TRowScale &scale) const
+{
+    const TTimeRing &times = window.History->Times(window.Channel);
+    const auto [first, last] = InView(window);
+    const long long left = times.Empty() ? 0 : TTimeBuckets(window.TimeSpan, int(window.Width)).Left(window.End);
+    return {window.History->RowId(window.Channel), scale.Id(), window.Width, left, first, last,
+            first > times.Oldest(), last < times.Pushed(), window.TimeSpan, window.GapTime};
+}
+
+// A channel that got no value since the last frame, while the picture stays
+// on the same columns (a bucket is many frames wide), is drawn again from
+// its kept trace.
 void TTimeMapping::Draw(TCanvas &canvas, const TChannelWindow &window, const TRowScale &scale)
 {
-    Trace(window, scale, trace_);
-    trace_.Draw(canvas);
+    if (traces_.size() <= std::size_t(window.Channel))
+        traces_.resize(std::size_t(window.History->ChannelCount()));
+    TKept &kept = traces_[std::size_t(window.Channel)];
+    const TKey key = KeyOf(window, scale);
+    if (kept.Key != key) {
+        Trace(window, scale, kept.Trace);
+        kept.Key = key;
+    }
+    kept.Trace.Draw(canvas);
 }
 
 double TTimeMapping::ValueAt(const TChannelWindow &window, int x) const

@@ -45,9 +45,24 @@ private:
         std::vector<TEntry> Entries;  // bucket b in place b modulo their count
     };
     TColumns &ColumnsOf(const TChannelWindow &window);
+    // What a trace was worked out from: the values it shows (stored values
+    // never change while the row holds them), the ones just outside, the
+    // columns and the scale.
+    struct TKey {
+        std::uint64_t RowId = 0, ScaleId = 0;
+        long long Width = 0, Left = 0, First = 0, Last = 0;
+        bool Before = false, After = false;
+        double TimeSpan = 0, GapTime = 0;
+        bool operator==(const TKey &) const = default;
+    };
+    TKey KeyOf(const TChannelWindow &window, const TRowScale &scale) const;
+    struct TKept {
+        TKey Key;
+        TSpanTrace Trace;
+    };
 
     std::vector<TColumns> columns_;  // per channel
-    TSpanTrace trace_;               // drawn from, each frame
+    std::vector<TKept> traces_;      // per channel: its trace as last drawn
 };
 
 }  // namespace Kymoline
