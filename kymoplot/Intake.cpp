@@ -132,7 +132,7 @@ void TIntake::PushRow(std::size_t channels)
     // any; a source that cannot wait (a datagram) has the kernel's buffer.
     while (!feed_->HasRoom(row.size()) && !stopping_.load(std::memory_order_relaxed) && !feed_->Closed())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    feed_->PushRow(row);
+    feed_->PushRowAt(double(parser_.Stamp()) / 1e6, row);  // the record's time: a replay draws the same
     std::fill(row_.begin(), row_.begin() + std::ptrdiff_t(channels), std::nan(""));
 }
 

@@ -1,27 +1,41 @@
 #include "PlotLane.h"
 
 #include "ChannelPalette.h"
-#include "GridAxis.h"
 #include "Intake.h"
 #include "Legend.h"
 
-#include <QHBoxLayout>
+#include <kymoline/KymolineTimeAxis.h>
+#include <kymoline/KymolineValueAxis.h>
+
+#include <QGridLayout>
 
 namespace Kymoplot {
 
 TPlotLane::TPlotLane(const TPlotOptions &options, QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    axis_ = new TGridAxis(this);
+    layout->setSpacing(2);
+    axis_ = new Kymoline::TKymolineValueAxis(this);
     chart_ = new TKymoline(this);
+    timeAxis_ = new Kymoline::TKymolineTimeAxis(this);
     legend_ = new TLegend(this);
-    layout->addWidget(axis_);
-    layout->addWidget(chart_, 1);
-    layout->addWidget(legend_);
+    layout->addWidget(axis_, 0, 0);
+    layout->addWidget(chart_, 0, 1);
+    layout->addWidget(timeAxis_, 1, 1);
+    layout->addWidget(legend_, 0, 2, 2, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(0, 1);
+    axis_->SetChart(chart_);
+    timeAxis_->SetChart(chart_);
 
     chart_->setHistoryLength(options.History);
-    chart_->setSpan(options.Span);
+    if (options.XAxis == TPlotOptions::TXAxis::Time) {
+        chart_->setXAxis(TKymoline::TXAxis::Time);
+        chart_->setTimeSpan(options.TimeSpan);
+    } else {
+        chart_->setSpan(options.Span);
+    }
     if (options.Min) {
         chart_->setMin(*options.Min);
         chart_->setMax(*options.Max);
@@ -43,8 +57,6 @@ TPlotLane::TPlotLane(const TPlotOptions &options, QWidget *parent) : QWidget(par
 void TPlotLane::Refresh(const TIntake *intake)
 {
     intake_ = intake;
-    const auto [bottom, top] = chart_->ViewRange();
-    axis_->SetScale(top, bottom, chart_->HGridCount());
     RefreshLegend();
 }
 

@@ -6,14 +6,19 @@
 
 #include <QWidget>
 
+namespace Kymoline {
+class TKymolineTimeAxis;
+class TKymolineValueAxis;
+}
+
 namespace Kymoplot {
 
-class TGridAxis;
 class TIntake;
 class TLegend;
 
-// One lane of the plot: the chart, the values of its grid lines on its left
-// and a legend of its channels on its right, whose entries hide and show them.
+// One lane of the plot: the chart, the values of its grid lines on its left,
+// its times (or samples back) under it, and a legend of its channels on its
+// right, whose entries hide and show them.
 class TPlotLane : public QWidget {
     Q_OBJECT
 
@@ -21,17 +26,18 @@ public:
     TPlotLane(const TPlotOptions &options, QWidget *parent = nullptr);
 
     TKymoline *Chart() const { return chart_; }
-    TGridAxis *Axis() const { return axis_; }
+    Kymoline::TKymolineValueAxis *Axis() const { return axis_; }
+    Kymoline::TKymolineTimeAxis *TimeAxis() const { return timeAxis_; }
     TLegend *Legend() const { return legend_; }
-    // The axis at the chart's range now, the legend at what intake has taken
-    // (null: nothing yet).
+    // The legend at what intake has taken (null: nothing yet).
     void Refresh(const TIntake *intake);
 
 private:
     void RefreshLegend();
 
     TKymoline *chart_ = nullptr;
-    TGridAxis *axis_ = nullptr;
+    Kymoline::TKymolineValueAxis *axis_ = nullptr;
+    Kymoline::TKymolineTimeAxis *timeAxis_ = nullptr;
     TLegend *legend_ = nullptr;
     const TIntake *intake_ = nullptr;
 };

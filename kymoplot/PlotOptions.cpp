@@ -1,7 +1,9 @@
 #include "PlotOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Kymoplot {
 
@@ -21,6 +23,8 @@ bool ParseInt(std::string_view text, long long lowest, long long highest, int &v
     value = int(read);
     return true;
 }
+
+constexpr double LeastSpan = 1e-3, MostSpan = 864000;  // the chart's time spans: 1 ms to 10 days
 
 // "HOST:PORT" or "[IPV6]:PORT"; HOST may be empty when allowed.
 bool ParseHostPort(std::string_view text, bool hostRequired, bool portRequired, TSourceAddress &address,
@@ -115,12 +119,29 @@ std::optional<TSourceAddress> ParseSource(std::string_view text, std::string &er
     return address;
 }
 
+std::optional<double> ParseDuration(std::string_view text)
+{
+    double number = 0;
+    const char *begin = text.data(), *end = begin + text.size();
+    const auto [ptr, ec] = std::from_chars(begin, end, number);
+    if (begin == end || ec != std::errc() || !std::isfinite(number))
+        return std::nullopt;
+    static constexpr std::pair<std::string_view, double> units[] = {
+        {"", 1}, {"s", 1}, {"ms", 1e-3}, {"us", 1e-6}, {"min", 60}, {"h", 3600}};
+    const std::string_view unit(ptr, std::size_t(end - ptr));
+    for (const auto &[name, seconds] : units)
+        if (unit == name)
+            return number * seconds;
+    return std::nullopt;
+}
+
 TOptionsResult ParseOptions(std::span<const std::string_view> args)
 {
     TOptionsResult result;
     TPlotOptions &options = result.Options;
     std::string &error = result.Error;
     bool sourceGiven = false;
+    std::optional<std::string_view> span;  // read once the axis is known
     for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
         std::string_view arg = args[i];
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
@@ -176,7 +197,12 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
             number(intMin, intMax, bound);
             options.Max = bound;
         } else if (name == "--span") {
-            number(1, MaxSamples, options.Span);
+            if (next())
+                span = value;
+        } else if (name == "--x") {
+            if (next() && value != "time" && value != "samples")
+                error = "--x takes time or samples, not '" + std::string(value) + "'";
+            options.XAxis = value == "samples" ? TPlotOptions::TXAxis::Samples : TPlotOptions::TXAxis::Time;
         } else if (name == "--history") {
             number(1, MaxSamples, options.History);
         } else if (name == "--baud") {
@@ -193,6 +219,17 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
         } else {
             error = "unknown option '" + std::string(name) + "'";
         }
+    }
+    if (error.empty() && span && options.XAxis == TPlotOptions::TXAxis::Samples &&
+        !ParseInt(*span, 1, MaxSamples, options.Span))
+        error = "--span takes a whole number of samples from 1 to " + std::to_string(MaxSamples) + ", not '" +
+                std::string(*span) + "'";
+    if (error.empty() && span && options.XAxis == TPlotOptions::TXAxis::Time) {
+        const std::optional<double> seconds = ParseDuration(*span);
+        if (seconds && *seconds >= LeastSpan && *seconds <= MostSpan)
+            options.TimeSpan = *seconds;
+        else
+            error = "--span takes a duration from 1ms to 10 days (10s, 500ms, 2min), not '" + std::string(*span) + "'";
     }
     if (error.empty() && options.Min.has_value() != options.Max.has_value())
         error = "--min and --max go together";
@@ -230,7 +267,12 @@ a comment. Up to 64 channels.
 Options:
   --min N --max N   a fixed range; values beyond it are drawn on its edge
                     (without them the range fits the values in view)
-  --span N          samples across the width (default 500)
+  --x time|samples  what lies across the width: the values' times (default;
+                    each value at the time its line came) or the values in
+                    the order they came
+  --span SPAN       the width: a duration on the clock (default 10s; also
+                    500ms, 250us, 2min, 1h; a bare number is seconds), or a
+                    number of samples with --x samples (default 500)
   --history N       samples kept per channel (default 100000, at most 1000000)
   --record FILE     appends every value received to FILE as CSV rows
                     time,channel,value (seconds since the start)
@@ -242,8 +284,9 @@ Options:
   --version         shows the version
 
 Keys: Space pauses and resumes (recording goes on); Left, Right, Page Up, Page
-Down, Home and End scroll back; Ctrl+S saves the picture; Ctrl+E saves the
-values; Ctrl+Q quits.
+Down, Home and End scroll back (a tenth of the width, a width, to the oldest,
+to live); on the clock + and - (or Ctrl+wheel) zoom; Ctrl+S saves the picture;
+Ctrl+E saves the values; Ctrl+Q quits.
 
 Exit status: 0 when it ends normally, 1 when the record could not be written
 or the memory could not hold what is asked, 2 for a wrong option or source.

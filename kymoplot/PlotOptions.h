@@ -19,9 +19,14 @@ struct TSourceAddress {
 };
 
 struct TPlotOptions {
+    // What lies across the width: the values' times (the chart's clock when
+    // their line came), or the values in the order they came.
+    enum class TXAxis { Time, Samples };
     TSourceAddress Source;
     std::optional<int> Min, Max;  // both or neither: a fixed range, clipped; otherwise the range fits
-    int Span = 500;               // samples across the width
+    TXAxis XAxis = TXAxis::Time;
+    double TimeSpan = 10;         // seconds across the width, on the clock
+    int Span = 500;               // samples across the width, in Samples mode
     int History = 100000;         // samples kept per channel
     std::string Record;           // CSV of every value received; empty: none
     std::string Title;            // empty: "kymoplot - SOURCE"
@@ -39,6 +44,10 @@ struct TOptionsResult {
 TOptionsResult ParseOptions(std::span<const std::string_view> args);
 // A source as the command line gives it, or why it is not one.
 std::optional<TSourceAddress> ParseSource(std::string_view text, std::string &error);
+
+// A duration as --span writes it ("10s", "500ms", "250us", "2min", "1h"; a
+// bare number is seconds), in seconds; nullopt when it is not one.
+std::optional<double> ParseDuration(std::string_view text);
 
 // What --help prints (the man page says the same).
 std::string_view HelpText();

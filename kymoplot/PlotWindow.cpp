@@ -1,5 +1,7 @@
 #include "PlotWindow.h"
 
+#include <kymoline/KymolineValueAxis.h>
+
 #include "Intake.h"
 #include "KeyMap.h"
 #include "PlotLane.h"
@@ -45,7 +47,7 @@ TKymoline *TPlotWindow::Chart() const
     return lane_->Chart();
 }
 
-TGridAxis *TPlotWindow::Axis() const
+Kymoline::TKymolineValueAxis *TPlotWindow::Axis() const
 {
     return lane_->Axis();
 }

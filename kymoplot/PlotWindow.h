@@ -9,11 +9,14 @@
 #include <QTimer>
 #include <memory>
 
+namespace Kymoline {
+class TKymolineValueAxis;
+}
+
 class QLabel;
 
 namespace Kymoplot {
 
-class TGridAxis;
 class TIntake;
 class TLegend;
 class TPlotLane;
@@ -31,7 +34,7 @@ public:
     ~TPlotWindow() override;
 
     TKymoline *Chart() const;
-    TGridAxis *Axis() const;
+    Kymoline::TKymolineValueAxis *Axis() const;
     TLegend *Legend() const;
     // Shows what intake has taken and what feed has dropped; both outlive
     // the window's use of them (until Watch(nullptr, {})).

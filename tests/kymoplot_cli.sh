@@ -30,7 +30,8 @@ while IFS='|' read -r args message; do
     grep -qF -- "$message" <<<"$error" || fail "'$args' said '$error', not '$message'"
 done <<'EOF_CASES'
 --colour|kymoplot: unknown option '--colour'
---span 0|kymoplot: --span takes a whole number from 1 to 1000000, not '0'
+--span 0|kymoplot: --span takes a duration from 1ms to 10 days (10s, 500ms, 2min), not '0'
+--x samples --span 0|kymoplot: --span takes a whole number of samples from 1 to 1000000, not '0'
 ftp://host/file|kymoplot: source 'ftp://host/file': unknown kind of source
 tcp://host|kymoplot: source 'tcp://host': no port
 --record /nonexistent/dir/r.csv|kymoplot: cannot record to /nonexistent/dir/r.csv: No such file or directory

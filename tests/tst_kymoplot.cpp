@@ -2,7 +2,7 @@
 // that waits for the chart rather than drop, and the window (legend, grid
 // values, keys, status) on the picture it puts on the screen.
 #include "ChannelPalette.h"
-#include "GridAxis.h"
+#include <kymoline/KymolineValueAxis.h>
 #include "Intake.h"
 #include "Legend.h"
 #include "Pixels.h"
@@ -416,13 +416,14 @@ private slots:
         QCOMPARE(legend->item(1)->text(), QStringLiteral("down  -49"));
         QCOMPARE(legend->item(1)->icon().pixmap(14, 14).toImage().pixel(7, 7), ColorToRgb(Kymoline::PaletteColor(1)));
 
-        // The grid values follow the fitted range.
+        // The grid values follow the fitted range of the picture drawn.
+        window.Chart()->repaint();
         const auto [bottom, top] = window.Chart()->ViewRange();
         QVERIFY(top >= 119 && bottom <= -50);
-        QCOMPARE(window.Axis()->Top(), top);
-        QCOMPARE(window.Axis()->Bottom(), bottom);
-        QCOMPARE(TGridAxis::LineText(0.1 + 0.2), QStringLiteral("0.3"));
-        QCOMPARE(TGridAxis::LineText(-1e-17), QStringLiteral("0"));
+        QCOMPARE(window.Axis()->Labels().front().Text, TKymolineValueAxis::ValueText(top));
+        QCOMPARE(window.Axis()->Labels().back().Text, TKymolineValueAxis::ValueText(bottom));
+        QCOMPARE(TKymolineValueAxis::ValueText(0.1 + 0.2), QStringLiteral("0.3"));
+        QCOMPARE(TKymolineValueAxis::ValueText(-1e-17), QStringLiteral("0"));
 
         // Both traces on the screen; a click on a legend entry hides its
         // trace, another shows it again.
@@ -453,9 +454,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), window.Chart());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-        QCOMPARE(window.Chart()->ScrollBack(), 1);
+        QVERIFY(window.Chart()->Paused());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-        QCOMPARE(window.Chart()->ScrollBack(), 0);
+        QVERIFY(!window.Chart()->Paused());
 
         // The status bar: the source's state and the totals.
         window.Refresh();
@@ -476,9 +477,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.Chart()->RangePolicy(), TKymoline::TRangePolicy::Clip);
         QCOMPARE(window.Chart()->Min(), -5);
-        QCOMPARE(window.Axis()->Top(), 10.0);  // not yet refreshed
-        window.Refresh();
-        QCOMPARE(window.Axis()->Top(), 5.0);
+        QCOMPARE(window.Axis()->Labels().front().Text, QStringLiteral("5"));
 
         QTest::keyClick(&window, Qt::Key_Space);
         QVERIFY(window.Chart()->Paused());

@@ -5,7 +5,9 @@
 #include <QTest>
 
 using Kymoplot::ParseOptions;
+using Kymoplot::ParseDuration;
 using Kymoplot::TOptionsResult;
+using Kymoplot::TPlotOptions;
 using Kind = Kymoplot::TSourceAddress::TKind;
 
 Q_DECLARE_METATYPE(Kind)
@@ -61,17 +63,20 @@ private slots:
         const TOptionsResult none = Parse({});
         QVERIFY(none.Error.empty());
         QCOMPARE(none.Options.Source.Kind, Kind::Stdin);
+        QCOMPARE(none.Options.XAxis, TPlotOptions::TXAxis::Time);
+        QCOMPARE(none.Options.TimeSpan, 10.0);
         QCOMPARE(none.Options.Span, 500);
         QCOMPARE(none.Options.History, 100000);
         QCOMPARE(none.Options.Baud, 115200);
         QVERIFY(!none.Options.Min && !none.Options.Max && !none.Options.ExitAtEnd);
 
-        const TOptionsResult all = Parse({"--min", "-5", "--max=5", "--span", "1000000", "--history=20", "--record",
+        const TOptionsResult all = Parse({"--min", "-5", "--max=5", "--span", "1000000", "--x", "samples", "--history=20", "--record",
                                           "out.csv", "--title", "Bench", "--baud", "9600", "--exit-at-end", "in.txt"});
         QCOMPARE(QString::fromStdString(all.Error), QString());
         QCOMPARE(*all.Options.Min, -5);
         QCOMPARE(*all.Options.Max, 5);
         QCOMPARE(all.Options.Span, 1000000);
+        QCOMPARE(all.Options.XAxis, TPlotOptions::TXAxis::Samples);
         QCOMPARE(all.Options.History, 20);
         QCOMPARE(all.Options.Record, std::string("out.csv"));
         QCOMPARE(all.Options.Title, std::string("Bench"));
@@ -80,14 +85,49 @@ private slots:
         QCOMPARE(all.Options.Source.Path, std::string("in.txt"));
     }
 
+    // Durations for --span: a number and a unit, or seconds.
+    void durations_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("seconds") << "10s" << 10.0;
+        QTest::newRow("bare seconds") << "2.5" << 2.5;
+        QTest::newRow("milliseconds") << "500ms" << 0.5;
+        QTest::newRow("microseconds") << "1500us" << 0.0015;
+        QTest::newRow("minutes") << "2min" << 120.0;
+        QTest::newRow("hours") << "1.5h" << 5400.0;
+        QTest::newRow("not a unit") << "3m" << -1.0;
+        QTest::newRow("no number") << "ms" << -1.0;
+        QTest::newRow("infinite") << "inf" << -1.0;
+    }
+    void durations()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, seconds);
+        const std::string bytes = text.toStdString();
+        QCOMPARE(ParseDuration(bytes).value_or(-1.0), seconds);
+        if (seconds > 0.001) {
+            const TOptionsResult result = Parse({QStringLiteral("--span"), text});
+            QCOMPARE(result.Options.TimeSpan, seconds);
+        }
+    }
+
     void errors_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown option") << QStringList{"--colour"} << "unknown option '--colour'";
         QTest::newRow("missing value") << QStringList{"--span"} << "--span needs a value";
-        QTest::newRow("not a number") << QStringList{"--span", "wide"} << "--span takes a whole number from 1 to 1000000, not 'wide'";
-        QTest::newRow("span 0") << QStringList{"--span=0"} << "--span takes a whole number from 1 to 1000000, not '0'";
+        QTest::newRow("samples not a number") << QStringList{"--span", "wide", "--x", "samples"}
+                                              << "--span takes a whole number of samples from 1 to 1000000, not 'wide'";
+        QTest::newRow("samples 0") << QStringList{"--x=samples", "--span=0"} << "--span takes a whole number of samples";
+        QTest::newRow("samples as a duration") << QStringList{"--x=samples", "--span=10s"} << "not '10s'";
+        QTest::newRow("duration not a number") << QStringList{"--span", "wide"} << "--span takes a duration from 1ms to 10 days";
+        QTest::newRow("duration 0") << QStringList{"--span=0s"} << "not '0s'";
+        QTest::newRow("duration under 1 ms") << QStringList{"--span=500us"} << "not '500us'";
+        QTest::newRow("duration over 10 days") << QStringList{"--span=241h"} << "not '241h'";
+        QTest::newRow("duration with an unknown unit") << QStringList{"--span=10 s"} << "not '10 s'";
+        QTest::newRow("axis") << QStringList{"--x", "frequency"} << "--x takes time or samples, not 'frequency'";
         QTest::newRow("history too long") << QStringList{"--history", "1000001"} << "--history takes a whole number";
         QTest::newRow("baud 0") << QStringList{"--baud", "0"} << "--baud takes a whole number";
         QTest::newRow("min alone") << QStringList{"--min", "1"} << "--min and --max go together";

@@ -114,18 +114,57 @@ void TCustomKymoline::DrawSpanTraces(TCanvas &canvas, const TRowScale &scale) co
         DrawTraces(canvas, spanMapping_, scale);
 }
 
+double TCustomKymoline::TimeGridStep() const
+{
+    return TTimeTicks::Step(timeSpan_ / std::max(1, int(HTickCount())));
+}
+
+std::vector<TCustomKymoline::TGridLine> TCustomKymoline::TimeLines(double end) const
+{
+    std::vector<TGridLine> lines;
+    if (HTickCount() == 0 || width() <= 0)
+        return lines;
+    const TTimeBuckets buckets(timeSpan_, width());
+    const long long left = buckets.Left(end);
+    for (const double time : TTimeTicks::Lines(buckets.Edge(left), end, TimeGridStep()))
+        lines.push_back({int(buckets.BucketOf(time) - left), time});
+    return lines;
+}
+
 std::span<const int> TCustomKymoline::TimeGridColumns() const
 {
     pictureEnd_ = ViewEnd();
     timeGrid_.clear();
-    if (HTickCount() == 0 || width() <= 0)
-        return timeGrid_;
-    const TTimeBuckets buckets(timeSpan_, width());
-    const double end = pictureEnd_;
-    const long long left = buckets.Left(end);
-    for (const double time : TTimeTicks::Lines(buckets.Edge(left), end, TTimeTicks::Step(timeSpan_ / HTickCount())))
-        timeGrid_.push_back(int(buckets.BucketOf(time) - left));
+    for (const TGridLine &line : TimeLines(pictureEnd_))
+        timeGrid_.push_back(line.At);
     return timeGrid_;
+}
+
+std::vector<TCustomKymoline::TGridLine> TCustomKymoline::ValueGridLines() const
+{
+    const auto [bottom, top] = ViewRange();
+    const auto [first, span] = ValueRows();
+    std::vector<TGridLine> lines;
+    for (const int row : HGridRows())
+        lines.push_back({row, span > 0 ? top - (top - bottom) * double(row - first) / span : top});
+    return lines;
+}
+
+// Samples: tick line j of HTickCount lies HTickCount - j samples back on the
+// tick grid; under a Span, where its column holds.
+std::vector<TCustomKymoline::TGridLine> TCustomKymoline::XGridLines() const
+{
+    if (xAxis_ == TXAxis::Time)
+        return TimeLines(pictureEnd_);
+    std::vector<TGridLine> lines;
+    const std::vector<int> ticks = TickLines();
+    const long long w = width(), n = WindowSamples();
+    for (std::size_t j = 0; j < ticks.size(); ++j) {
+        const long long back = span_ > 0 ? (w > 1 ? std::llround(double(w - 1 - ticks[j]) * double(n - 1) / double(w - 1)) : 0)
+                                         : HTickCount() - (long long)(j);
+        lines.push_back({ticks[j], -double(back + ScrollBack())});
+    }
+    return lines;
 }
 
 void TCustomKymoline::DrawTimeTraces(TCanvas &canvas, const TRowScale &scale) const

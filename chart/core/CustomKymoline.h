@@ -222,7 +222,8 @@ public:
     TRangePolicy RangePolicy() const { return rangePolicy_; }  // Raise
     void setRangePolicy(TRangePolicy policy);
     // The values at the bottom and the top of the picture, in that order: Min
-    // and Max, or under Fit the round limits around the values in view.
+    // and Max, or under Fit the round limits around the values in view (on
+    // the clock, in view of the picture being drawn or last drawn).
     std::pair<double, double> ViewRange() const;
     // A value as the chart writes it: what reads back as the same double, or
     // "no value" for NaN.
@@ -240,6 +241,23 @@ public:
     {
         return realValues_ || span_ > 0 || rangePolicy_ != TRangePolicy::Raise || xAxis_ == TXAxis::Time;
     }
+
+    // A grid line as the axis widgets label it: its row (or column) and the
+    // value (or time) that stands there.
+    struct TGridLine {
+        int At = 0;
+        double Value = 0;
+        bool operator==(const TGridLine &) const = default;
+    };
+    // The horizontal grid lines, top first, with the values of the range in
+    // view now.
+    std::vector<TGridLine> ValueGridLines() const;
+    // The vertical grid lines, left first: on the clock the time of each in
+    // the picture last drawn (ViewEnd then), else the tick lines with the
+    // samples they lie back from the newest value, as a negative count.
+    std::vector<TGridLine> XGridLines() const;
+    // Seconds between the grid lines on the clock (their labels' precision).
+    double TimeGridStep() const;
 
     // Every channel back to its state after construction: one channel of
     // zeros, visible, no menu items; the history length and the look stay. A
@@ -319,6 +337,12 @@ protected:
     // Max on row first, Min on row first + span, on the current scale; kept
     // between pictures while height and range stay.
     std::shared_ptr<const TRowScale> ScaleRows(int span, int first) const;
+    // The edition's grid: the rows of its horizontal lines, the columns of
+    // its tick lines (left first), and its scale's rows (Max on first, Min
+    // span rows below).
+    virtual std::vector<int> HGridRows() const = 0;
+    virtual std::vector<int> TickLines() const = 0;
+    virtual std::pair<int, int> ValueRows() const = 0;
     // What the edition shows after a stored point, a written colour or grid
     // count (changed or not), a written tick count and a toggled channel.
     virtual void PointAdded() = 0;
@@ -417,6 +441,7 @@ private:
     mutable TTimeMapping timeMapping_;
     mutable std::vector<int> timeGrid_;  // TimeGridColumns
     mutable double pictureEnd_ = 0;      // the right edge's time of the picture on the clock
+    std::vector<TGridLine> TimeLines(double end) const;
     int span_ = 0;
     TXAxis xAxis_ = TXAxis::Samples;
     double timeSpan_ = 10;

@@ -43,13 +43,27 @@ void TDirectKymoline::DrawGrid()
         XAxis() == TXAxis::Time ? TimeGridColumns() : std::span<const int>(ticks).first(HTickCount());
     canvas.FillRuled(QRect(0, 0, width(), height()), lines);
 
-    if (HGridCount() > 0) {
-        const int gs = height() / HGridCount();
-        for (int b = 1; b < HGridCount(); ++b) {
-            canvas.MoveTo(0, b * gs);
-            canvas.LineTo(width(), b * gs);
-        }
+    for (const int y : HGridRows()) {
+        canvas.MoveTo(0, y);
+        canvas.LineTo(width(), y);
     }
+}
+
+std::vector<int> TDirectKymoline::HGridRows() const
+{
+    std::vector<int> rows;
+    if (HGridCount() > 0)
+        for (int b = 1; b < HGridCount(); ++b)
+            rows.push_back(b * (height() / HGridCount()));
+    return rows;
+}
+
+std::vector<int> TDirectKymoline::TickLines() const
+{
+    std::vector<int> lines;
+    for (int j = 0; j < HTickCount(); ++j)
+        lines.push_back(j * TickSpacing());
+    return lines;
 }
 
 void TDirectKymoline::DrawTraces()

@@ -29,6 +29,9 @@ protected:
 
 private:
     std::shared_ptr<const Kymoline::TRowScale> RowScale() const;
+    std::vector<int> HGridRows() const override;
+    std::vector<int> TickLines() const override;
+    std::pair<int, int> ValueRows() const override { return {1, height() - 2}; }
     int TickSpacing() const { return width() / HTickCount(); }
 
     bool gridOnly_ = false;  // the paint under way shows background and grid only

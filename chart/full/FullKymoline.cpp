@@ -148,6 +148,23 @@ template <class Row> void TFullKymoline::ForEachGridRow(Row &&row) const
         row(TruncToInt(i * s));
 }
 
+std::vector<int> TFullKymoline::HGridRows() const
+{
+    std::vector<int> rows;
+    ForEachGridRow([&](int y) { rows.push_back(y); });
+    return rows;
+}
+
+// The tick lines inside the picture (the last lies on the right edge, past it).
+std::vector<int> TFullKymoline::TickLines() const
+{
+    std::vector<int> lines;
+    for (const int x : TickColumns())
+        if (x < width())
+            lines.push_back(x);
+    return lines;
+}
+
 // The background comes ruled with vertical lines at columns (the HTickCount
 // + 1 tick lines from the right edge to x = 0, or the time grid's); then the
 // HGridCount grid lines.

@@ -72,6 +72,9 @@ private:
     bool DrawsLayered();
     void DrawLayeredTraces();
     std::shared_ptr<const Kymoline::TRowScale> RowScale() const;
+    std::vector<int> HGridRows() const override;
+    std::vector<int> TickLines() const override;
+    std::pair<int, int> ValueRows() const override { return {0, height() - 1}; }
 
     int hintValue_ = 0;
     int hintX_ = 0;  // the pointer's column as last tracked

@@ -28,7 +28,7 @@ x_start
 trap kymoplot_cleanup EXIT
 
 title="kymoplot $mode"
-launch() { x_launch "$title" "$program" "$@" --record "$record" --title "$title" --span 50; }
+launch() { x_launch "$title" "$program" "$@" --record "$record" --title "$title" --x samples --span 50; }
 count=300   # lines of two values
 total=$((2 * count))
 name_a=a name_b=b

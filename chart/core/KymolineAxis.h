@@ -1,0 +1,48 @@
+#pragma once
+
+#include <kymoline/Export.h>
+
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace Kymoline {
+
+class TCustomKymoline;
+
+// What both axis widgets share: a chart to follow, bound with SetChart and
+// placed by the program in its layout. The axis repaints when the chart
+// paints and its labels changed; it reads the chart through its public
+// calls and lines its labels up with the chart's grid wherever the two
+// stand in their window.
+class KYMOLINE_EXPORT TKymolineAxis : public QWidget {
+    Q_OBJECT
+
+public:
+    // A label: where it stands along the axis (a row or a column of the
+    // axis) and its text.
+    struct TLabel {
+        int At = 0;
+        QString Text;
+        bool operator==(const TLabel &) const = default;
+    };
+
+    ~TKymolineAxis() override;
+    // The chart followed (none by default); null lets it go.
+    void SetChart(TCustomKymoline *chart);
+    TCustomKymoline *Chart() const { return chart_; }
+    // The labels as the axis draws them now.
+    virtual std::vector<TLabel> Labels() const = 0;
+
+protected:
+    explicit TKymolineAxis(QWidget *parent);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // A point of the chart in the axis's coordinates.
+    QPoint FromChart(QPoint point) const;
+
+private:
+    QPointer<TCustomKymoline> chart_;
+    std::vector<TLabel> shown_;  // the labels last painted
+};
+
+}  // namespace Kymoline
