@@ -175,7 +175,7 @@ void Create()
 
 void Step(TBytes &bytes)
 {
-    switch (bytes.Take<std::uint8_t>() % 16) {
+    switch (bytes.Take<std::uint8_t>() % 17) {
     case 0: {  // a point
         const int index = bytes.Take<std::uint8_t>() % 2 ? bytes.Take<std::int8_t>() : bytes.Take<std::int32_t>();
         const int value = bytes.Take<std::int32_t>();
@@ -341,6 +341,59 @@ void Step(TBytes &bytes)
         chart->SetChannelVisible(index, visible);
         if (index >= 0 && index < chart->History().ChannelCount())
             Require(chart->ChannelVisible(index) == visible, "visibility as asked");
+        break;
+    }
+    case 15: {  // the clock: its properties, points and pushes at given times, its keys, wheel and zoom
+        const std::uint8_t what = bytes.Take<std::uint8_t>();
+        const double time = RealValue(bytes);
+        try {
+            switch (what % 9) {
+            case 0: chart->setXAxis(TKymoline::TXAxis(what >> 4)); break;
+            case 1: chart->setTimeSpan(time); break;
+            case 2: chart->setGapTime(time); break;
+            case 3: chart->setViewEnd(time); break;
+            case 4: {
+                const int index = bytes.Take<std::int8_t>();
+                const TSnapshot before(*chart);
+                try {
+                    chart->AddPointAt(index, time, RealValue(bytes), QString());
+                    anyPoint = true;
+                    Require(SameBits(chart->History().Times(index).Newest(), time), "a point keeps its time");
+                } catch (const ERangeError &) {
+                    Require(TSnapshot(*chart) == before, "a refused point changes nothing");
+                }
+                break;
+            }
+            case 5:
+                if (!feed)
+                    feed = chart->OpenFeed(64);
+                feed->PushAt(bytes.Take<std::int8_t>(), time, RealValue(bytes));
+                chart->TakeFeeds();
+                anyPoint = chart->ChannelItem(0) != nullptr;
+                break;
+            case 6: {
+                static constexpr Qt::Key keys[] = {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_Home};
+                QKeyEvent key(QEvent::KeyPress, keys[(what >> 4) % 5], Qt::NoModifier);
+                QApplication::sendEvent(chart, &key);
+                break;
+            }
+            case 7: {
+                const QPointF at(bytes.Take<std::int16_t>(), 1);
+                QWheelEvent wheel(at, at, QPoint(), QPoint(0, bytes.Take<std::int16_t>()), Qt::NoButton,
+                                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(chart, &wheel);
+                break;
+            }
+            default:
+                chart->setProperty("TimeSpan", time);
+                chart->setProperty("TimeBase", what >> 4);
+                (void)chart->ValuesAt(bytes.Take<std::int16_t>());
+                break;
+            }
+        } catch (const ERangeError &) {
+        }
+        for (int i = 0; i < chart->History().ChannelCount(); ++i)
+            Require(chart->History().Times(i).Pushed() == chart->History().Pushed(i), "a time for every value");
         break;
     }
     default: {  // a picture, with a colour handler that may change the chart while it paints
