@@ -113,6 +113,21 @@ private slots:
         QCOMPARE(ring.Newest(), 7.0);
     }
 
+    // -0 comes back as -0, whether it starts a run, continues one or
+    // follows 0.
+    void signedZeros()
+    {
+        for (const std::vector<double> &times :
+             {std::vector<double>{-0.0, -0.0, 0.0, 0.0, 1.0}, std::vector<double>{0.0, -0.0, -0.0, 0.0},
+              std::vector<double>{-0.0}}) {
+            TTimeRing ring(8);
+            for (double t : times)
+                QVERIFY(ring.Push(t));
+            for (std::size_t i = 0; i < times.size(); ++i)
+                QVERIFY2(Same(ring.At(static_cast<long long>(i)), times[i]), qPrintable(QString::number(i)));
+        }
+    }
+
     // The first kept value at or after a time, against a plain scan, for
     // steady and irregular clocks with repeated times.
     void firstAtOrAfter()

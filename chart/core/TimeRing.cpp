@@ -1,9 +1,21 @@
 #include "TimeRing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Kymoline {
+
+namespace {
+
+// Bit for bit: -0 is not 0, so that every time comes back as it went in.
+bool Same(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+}  // namespace
 
 bool TTimeRing::Push(double time)
 {
@@ -38,7 +50,7 @@ bool TTimeRing::Extend(double time)
         return false;
     TRun &run = runs_.back();
     double next = 0;
-    if (run.Count == 1 ? !run.SetStep(time) : !run.Next(next) || next != time)
+    if (run.Count == 1 ? !run.SetStep(time) : !run.Next(next) || !Same(next, time))
         return false;
     ++run.Count;
     return true;
@@ -68,7 +80,7 @@ bool TTimeRing::TRun::SetStep(double end)
         if (std::fabs(a) >= MostTicks || std::fabs(b) >= MostTicks)
             break;
         const long long first = std::llround(a), last = std::llround(b);
-        if (double(first) / scale == Start && double(last) / scale == end) {
+        if (Same(double(first) / scale, Start) && Same(double(last) / scale, end)) {
             Ticks = first;
             StepTicks = last - first;
             Scale = scale;
@@ -76,7 +88,7 @@ bool TTimeRing::TRun::SetStep(double end)
         }
     }
     Step = end - Start;
-    return Start + Step == end;
+    return Same(Start + Step, end);
 }
 
 // The double per value is filled aside, so that a failed allocation leaves

@@ -64,6 +64,8 @@ private:
         double Time(long long index) const
         {
             const long long k = index - First;
+            if (k == 0)
+                return Start;  // as it came: -0 + 0 would be 0
             return Scale > 0 ? double(Ticks + k * StepTicks) / Scale : Start + double(k) * Step;
         }
         // The time the run would give its next value; false when its ticks would overflow.
