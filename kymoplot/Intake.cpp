@@ -17,6 +17,14 @@ TIntake::TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recor
         value.store(std::nan(""), std::memory_order_relaxed);
 }
 
+void TIntake::SetTimeField(std::string_view field, double unit)
+{
+    const std::lock_guard turn(reading_);
+    parser_.SetTimeField(field);
+    deviceClock_ = TDeviceClock(unit);
+    timed_ = true;
+}
+
 void TIntake::Read(std::string_view bytes)
 {
     const std::lock_guard turn(reading_);
@@ -104,9 +112,14 @@ void TIntake::ChannelNamed(int channel, const std::string &name)
     namesVersion_.fetch_add(1, std::memory_order_release);
 }
 
+// The line's time on the axis: the time it came, or the device's own.
 void TIntake::LineParsed(std::span<const TLineValue> values)
 {
-    if (recorder_)
+    const double received = double(parser_.Stamp()) / 1e6;
+    const double time = timed_ ? deviceClock_.Map(parser_.LineTime(), received) : received;
+    if (recorder_ && timed_)
+        recorder_->WriteAt(time, values);
+    else if (recorder_)
         recorder_->Write(parser_.Stamp(), values);
     // A channel that stands twice in a line starts another row, so that
     // neither of its values overwrites the other.
@@ -115,32 +128,33 @@ void TIntake::LineParsed(std::span<const TLineValue> values)
     for (const TLineValue &value : values) {
         const std::uint64_t bit = std::uint64_t(1) << value.Channel;
         if (inRow & bit) {
-            PushRow(channels);
+            PushRow(channels, time);
             inRow = 0;
         }
         inRow |= bit;
         row_[std::size_t(value.Channel)] = value.Value;
         newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
     }
-    PushRow(channels);
+    PushRow(channels, time);
 }
 
-void TIntake::PushRow(std::size_t channels)
+void TIntake::PushRow(std::size_t channels, double time)
 {
     const std::span<const double> row(row_.data(), channels);
     // Wait for the chart to take the last frame's values rather than drop
     // any; a source that cannot wait (a datagram) has the kernel's buffer.
     while (!feed_->HasRoom(row.size()) && !stopping_.load(std::memory_order_relaxed) && !feed_->Closed())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    feed_->PushRowAt(double(parser_.Stamp()) / 1e6, row);  // the record's time: a replay draws the same
+    feed_->PushRowAt(time, row);  // the record's time: a replay draws the same
     std::fill(row_.begin(), row_.begin() + std::ptrdiff_t(channels), std::nan(""));
 }
 
 void TIntake::Publish()
 {
     const TLineCounts &counts = parser_.Counts();
-    const std::uint64_t totals[] = {counts.Lines,      counts.Values,       counts.Skipped, counts.LongLines,
-                                    counts.NoiseLines, counts.PartialLines, counts.Refused};
+    const std::uint64_t totals[] = {counts.Lines,      counts.Values,       counts.Skipped,
+                                    counts.LongLines,  counts.NoiseLines,   counts.PartialLines,
+                                    counts.Refused,    deviceClock_.Rebased(), deviceClock_.Missing()};
     static_assert(std::size(totals) == std::tuple_size_v<decltype(counts_)>);
     for (std::size_t i = 0; i < counts_.size(); ++i)
         counts_[i].store(totals[i], std::memory_order_relaxed);
@@ -154,7 +168,7 @@ void TIntake::Publish()
 TIntakeCounts TIntake::Counts() const
 {
     const auto at = [this](std::size_t i) { return counts_[i].load(std::memory_order_relaxed); };
-    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
+    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
 }
 
 std::vector<std::string> TIntake::RefusedNames() const

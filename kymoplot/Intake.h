@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceClock.h"
 #include "LineParser.h"
 
 #include <kymoline/KymolineFeed.h>
@@ -26,6 +27,8 @@ struct TIntakeCounts {
     std::uint64_t NoiseLines = 0;    // lines that are not text, dropped whole
     std::uint64_t PartialLines = 0;  // first lines after a connect that may have been cut
     std::uint64_t Refused = 0;       // values for channels beyond 64
+    std::uint64_t Rebased = 0;       // times that went back, moved on (the device's clock reset)
+    std::uint64_t NoTime = 0;        // lines without their time field, at the time they came
     // Lines dropped whole, for whatever reason.
     std::uint64_t DroppedLines() const { return LongLines + NoiseLines + PartialLines; }
 };
@@ -43,6 +46,10 @@ public:
 
     // recorder may be null; otherwise the intake alone writes to it until End().
     TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recorder, TClock::time_point start);
+    // Each line's time from its field (see TLineParser::SetTimeField) in
+    // units of unit seconds, instead of the time the line came; set before
+    // the first read.
+    void SetTimeField(std::string_view field, double unit);
 
     // On the reading thread.
     void Read(std::string_view bytes);
@@ -81,7 +88,7 @@ private:
     void ChannelNamed(int channel, const std::string &name) override;
     void LineParsed(std::span<const TLineValue> values) override;
     void Received();
-    void PushRow(std::size_t channels);
+    void PushRow(std::size_t channels, double time);
     void Publish();
     void FlushRecord();
 
@@ -93,7 +100,9 @@ private:
     TLineParser parser_{*this};
     std::array<double, TLineParser::MaxChannels> row_;
     std::atomic<bool> stopping_{false};
-    std::array<std::atomic<std::uint64_t>, 7> counts_{};
+    std::array<std::atomic<std::uint64_t>, 9> counts_{};
+    bool timed_ = false;  // the lines carry their own time
+    TDeviceClock deviceClock_;
     std::array<std::atomic<double>, TLineParser::MaxChannels> newest_;
     mutable std::mutex lock_;  // names_, refusedNames_ and recordError_
     std::vector<std::string> names_;

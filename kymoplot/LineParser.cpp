@@ -1,5 +1,7 @@
 #include "LineParser.h"
 
+#include <cstdint>
+
 #include <QChar>
 #include <algorithm>
 #include <array>
@@ -381,7 +383,45 @@ bool TLineParser::Split(std::string_view line)
         }
     }
     fields_.resize(kept);
+    TakeTime();
     return true;
+}
+
+void TLineParser::SetTimeField(std::string_view field)
+{
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+    const bool numbered = error == std::errc() && end == field.data() + field.size() && number > 0;
+    timeNumber_ = numbered ? number : 0;
+    timeName_ = numbered ? std::string() : std::string(field);
+    timeColumn_ = SIZE_MAX;
+}
+
+// The time field out of fields_, its value to lineTime_: by number, the
+// column; by name, the field so labelled, a header's word (whose column the
+// lines after it then hold the time in), or that column.
+void TLineParser::TakeTime()
+{
+    lineTime_ = std::nan("");
+    std::size_t at = SIZE_MAX;
+    if (timeNumber_ > 0) {
+        at = timeNumber_ - 1;
+    } else if (!timeName_.empty()) {
+        for (std::size_t k = 0; k < fields_.size() && at == SIZE_MAX; ++k) {
+            const TField &field = fields_[k];
+            if (field.HasLabel ? field.Label == timeName_ : (!field.IsValue && field.Text == timeName_))
+                at = k;
+        }
+        if (at != SIZE_MAX && !fields_[at].HasLabel)
+            timeColumn_ = at;  // a header's word
+        else if (at == SIZE_MAX && timeColumn_ < fields_.size() && !fields_[timeColumn_].HasLabel)
+            at = timeColumn_;
+    }
+    if (at >= fields_.size())
+        return;
+    if (fields_[at].IsValue)
+        lineTime_ = fields_[at].Value;
+    fields_.erase(fields_.begin() + std::ptrdiff_t(at));
 }
 
 // A line of labels only: words, or "label:" alone, each a name once.
@@ -441,6 +481,7 @@ void TLineParser::ParseLine(std::string_view line)
         // line anew, so this line's fields are kept aside meanwhile.
         const std::vector<TField> fields = fields_;
         const std::uint64_t stamp = lineStamp_;
+        const double time = lineTime_;
         Split(heldLine_);
         bool shown = fields_.size() == fields.size();
         for (std::size_t k = 0; shown && k < fields.size(); ++k) {
@@ -459,6 +500,7 @@ void TLineParser::ParseLine(std::string_view line)
         }
         fields_ = fields;
         lineStamp_ = stamp;
+        lineTime_ = time;
     }
     lastDataFields_ = fields_.size();
     ParseValues();
@@ -480,10 +522,12 @@ void TLineParser::Settle(bool atEnd)
     if (held == THeld::None)
         return;
     const std::vector<TField> fields = fields_;
+    const double time = lineTime_;
     Split(heldLine_);
     if (held == THeld::FirstLine || !atEnd || fields_.size() != lastDataFields_ || !ApplyHeader())
         Discard(held);
     fields_ = fields;
+    lineTime_ = time;
     heldLine_.clear();
 }
 

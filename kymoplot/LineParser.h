@@ -80,6 +80,15 @@ public:
 
     explicit TLineParser(TLineSink &sink) : sink_(sink) {}
 
+    // A field that holds each line's own time instead of a channel's value:
+    // a 1-based column number, or a name (a labelled field "t:1.5", or the
+    // column a header names). It is taken out of the line before anything
+    // else reads it, so the fields after it take the channels in order.
+    void SetTimeField(std::string_view field);
+    // The time field's value in the line being handed on; NaN when the line
+    // lacks it (or it is not a number).
+    double LineTime() const { return lineTime_; }
+
     // The time the next bytes came at, in the caller's unit; handed back by
     // Stamp() with the lines they end.
     void SetStamp(std::uint64_t stamp) { stamp_ = stamp; }
@@ -139,6 +148,7 @@ private:
     void EndPending();
     void ParseLine(std::string_view line);
     bool Split(std::string_view line);
+    void TakeTime();
     bool IsHeader() const;
     void Hold(THeld kind, std::string_view line);
     void Settle(bool atEnd);
@@ -155,6 +165,10 @@ private:
     TLineCounts counts_;
     std::uint64_t stamp_ = 0;       // of the bytes being fed
     std::uint64_t lineStamp_ = 0;   // of the line being handed on
+    std::string timeName_;          // the time field's name; empty: by number, or none
+    std::size_t timeNumber_ = 0;    // its 1-based column; 0: by name, or none
+    std::size_t timeColumn_ = SIZE_MAX;  // the column a header named timeName_ in
+    double lineTime_ = 0;           // of the line being handed on
     std::string pending_;           // the start of a line whose end has not come yet
     bool skipping_ = false;         // inside a line dropped whole (too long)
     bool afterCr_ = false;          // the last byte was "\r": a "\n" now ends nothing

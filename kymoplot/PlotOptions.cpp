@@ -1,5 +1,6 @@
 #include "PlotOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -199,6 +200,20 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
         } else if (name == "--span") {
             if (next())
                 span = value;
+        } else if (name == "--time") {
+            if (next() && value.empty())
+                error = "--time needs a field (a name, or a number from 1)";
+            options.TimeField = std::string(value);
+        } else if (name == "--time-unit") {
+            static constexpr std::pair<std::string_view, double> units[] = {
+                {"s", 1}, {"ms", 1e-3}, {"us", 1e-6}, {"ns", 1e-9}};
+            if (next()) {
+                const auto unit = std::find_if(std::begin(units), std::end(units), [&](const auto &u) { return u.first == value; });
+                if (unit == std::end(units))
+                    error = "--time-unit takes s, ms, us or ns, not '" + std::string(value) + "'";
+                else
+                    options.TimeUnit = unit->second;
+            }
         } else if (name == "--x") {
             if (next() && value != "time" && value != "samples")
                 error = "--x takes time or samples, not '" + std::string(value) + "'";
@@ -270,6 +285,12 @@ Options:
   --x time|samples  what lies across the width: the values' times (default;
                     each value at the time its line came) or the values in
                     the order they came
+  --time FIELD      each line's time is in FIELD (a label, a header's name or
+                    a column number from 1), not the time the line came; the
+                    field takes no channel. A time that goes back (a device
+                    reset) is moved on and counted; a line without it takes
+                    the time it came
+  --time-unit UNIT  the time field's unit: s (default), ms, us or ns
   --span SPAN       the width: a duration on the clock (default 10s; also
                     500ms, 250us, 2min, 1h; a bare number is seconds), or a
                     number of samples with --x samples (default 500)

@@ -70,7 +70,24 @@ void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> va
     for (unsigned scale = 100000; scale > 0; scale /= 10)
         *end++ = char('0' + fraction / scale % 10);
     *end++ = ',';
-    const std::string_view stamp(time, std::size_t(end - time));
+    WriteRows(std::string_view(time, std::size_t(end - time)), values);
+}
+
+void TRecorder::WriteAt(double seconds, std::span<const TLineValue> values)
+{
+    if (stopped_)
+        notRecorded_ += values.size();
+    if (fd_ < 0 || stopped_)
+        return;
+    char time[Kymoline::ValueTextSize + 1];
+    const int length = Kymoline::FormatValue(seconds, time);
+    time[length] = ',';
+    WriteRows(std::string_view(time, std::size_t(length) + 1), values);
+}
+
+// "stamp" ends with its comma.
+void TRecorder::WriteRows(std::string_view stamp, std::span<const TLineValue> values)
+{
     // Room for the longest rows first, then plain copies: a row costs a few
     // moves of bytes.
     std::size_t most = 0;

@@ -30,6 +30,9 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     void Name(int channel, std::string_view name);
     void Write(std::uint64_t microseconds, std::span<const TLineValue> values);
+    // The same at a time in seconds (a device's), written as the shortest
+    // text that reads back as it.
+    void WriteAt(double seconds, std::span<const TLineValue> values);
     // Writes out what the buffer holds; false when the file refuses it, or
     // has refused before.
     bool Flush();
@@ -40,6 +43,7 @@ public:
     std::uint64_t NotRecorded() const { return notRecorded_; }
 
 private:
+    void WriteRows(std::string_view stamp, std::span<const TLineValue> values);
     static constexpr std::size_t FlushBytes = std::size_t(1) << 20;
 
     void Stop(int error, std::size_t written);

@@ -57,6 +57,10 @@ void TStatusLine::ShowCounts(const TIntake &intake, const Kymoline::TKymolineFee
                        .arg(counts.DroppedLines() + feedDropped)
                        .arg(counts.Skipped)
                        .arg(outOfRange);
+    if (counts.Rebased > 0)
+        text += QStringLiteral(" | clock went back %1 times (re-based)").arg(counts.Rebased);
+    if (counts.NoTime > 0)
+        text += QStringLiteral(" | %1 lines without a time").arg(counts.NoTime);
     if (counts.Refused > 0) {
         QStringList names;
         for (const std::string &name : intake.RefusedNames())

@@ -101,6 +101,8 @@ int Run(int argc, char **argv)
         window.ShowWarning(message);
     });
     TIntake intake(feed, recorder.IsOpen() ? &recorder : nullptr, start);
+    if (!options.TimeField.empty())
+        intake.SetTimeField(options.TimeField, options.TimeUnit);
     TSourceThread source(options, intake);
     QObject::connect(&source, &TSourceThread::stateChanged, &window, &TPlotWindow::ShowSourceState);
     if (options.ExitAtEnd)

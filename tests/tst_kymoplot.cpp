@@ -118,6 +118,43 @@ private slots:
         QCOMPARE(rows, (QStringList{"a,1", "b,2", "b,3", "a,4", "b,5"}));
     }
 
+    // With a time field, each row goes to the chart at the device's time,
+    // which is also the record's; a clock that goes back is re-based and a
+    // line without a time takes its arrival, both counted and shown.
+    void deviceTimes()
+    {
+        QTemporaryDir dir;
+        TRecorder recorder;
+        QVERIFY(recorder.Open(dir.filePath(QStringLiteral("r.csv")).toStdString()));
+        const auto feed = std::make_shared<Kymoline::TKymolineFeed>(1024);
+        TIntake intake(feed, &recorder, Start);
+        intake.SetTimeField("ms", 1e-3);
+        intake.Read("ms:1500 a:1\nms:1750 a:2 b:7\nms:20 a:3\na:4\n");
+        QStringList rows;
+        feed->Drain([&](int channel, double value, Kymoline::TKymolineFeed::TTime time) {
+            if (channel == 0)
+                rows << QStringLiteral("%1@%2%3").arg(value).arg(time.Seconds).arg(time.Given ? "" : "?");
+        }, [](int, const QString &) {});
+        QCOMPARE(rows.mid(0, 2), (QStringList{"1@1.5", "2@1.75"}));
+        QCOMPARE(rows.size(), 4);
+        QVERIFY2(rows[2].startsWith(QLatin1String("3@1.75")) && rows[3].startsWith(QLatin1String("4@1.75")),
+                 qPrintable(rows.join(QLatin1Char(' '))));  // one read: no time passed between them
+        QCOMPARE(intake.Names(), (std::vector<std::string>{"a", "b"}));
+        QCOMPARE(int(intake.Counts().Rebased), 1);
+        QCOMPARE(int(intake.Counts().NoTime), 1);
+        intake.End();
+        const QList<QByteArray> lines = ReadAll(dir.filePath(QStringLiteral("r.csv"))).split('\n');
+        QCOMPARE(lines.mid(1, 3), (QList<QByteArray>{"1.5,a,1", "1.75,a,2", "1.75,b,7"}));
+
+        TPlotOptions options;
+        TPlotWindow window(options);
+        window.Watch(&intake, feed);
+        window.Refresh();
+        QVERIFY2(window.CountsText().contains(QStringLiteral("clock went back 1 times (re-based) | 1 lines without a time")),
+                 qPrintable(window.CountsText()));
+        window.Watch(nullptr, {});
+    }
+
     // A file that stops taking rows (a full disk, here a file size limit):
     // the record ends on its last whole row, recording stops, and every
     // value that is not in the file is counted, then and after.

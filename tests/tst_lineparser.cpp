@@ -23,6 +23,7 @@ public:
     int Named = 0;
 
     std::vector<std::uint64_t> Stamps;
+    bool Timed = false;  // each line's time first, "@1.5 " ("@nan " when it has none)
 
     void ChannelNamed(int, const std::string &) override { ++Named; }
     void LineParsed(std::span<const TLineValue> values) override
@@ -30,6 +31,11 @@ public:
         Stamps.push_back(Parser->Stamp());
         if (!Text.empty())
             Text += " | ";
+        if (Timed) {
+            char number[32];
+            const auto written = std::to_chars(number, number + sizeof number, Parser->LineTime());
+            Text += '@' + std::string(number, written.ptr) + ' ';
+        }
         for (std::size_t i = 0; i < values.size(); ++i) {
             const std::string &name = Parser->Name(values[i].Channel);
             if (i > 0)
@@ -50,9 +56,14 @@ public:
 struct TParsed {
     TTranscript Sink;
     TLineParser Parser{Sink};
-    explicit TParsed(const std::string &stream, std::size_t chunk = std::string::npos, std::mt19937 *random = nullptr)
+    explicit TParsed(const std::string &stream, std::size_t chunk = std::string::npos, std::mt19937 *random = nullptr,
+                     std::string_view timeField = {})
     {
         Sink.Parser = &Parser;
+        if (!timeField.empty()) {
+            Parser.SetTimeField(timeField);
+            Sink.Timed = true;
+        }
         for (std::size_t i = 0, piece = chunk; i < stream.size(); i += piece) {
             if (chunk == 0) {
                 piece = (*random)() % 2 ? (*random)() % 16 + 1 : (*random)() % (100 << 10) + 1;
@@ -192,6 +203,38 @@ private slots:
             QTEST(int(parsed.Parser.Counts().NoiseLines), "noiseLines");
             QTEST(int(parsed.Parser.Counts().Refused), "refused");
             QVERIFY(NamesAreUnique(parsed.Parser));
+        }
+    }
+
+    // A time field takes no channel: by number, by label or by a header's
+    // word; the fields after it take the channels in order; a line without
+    // it has no time.
+    void timeField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("first column") << "1" << QByteArray("1.5 10 20\n2.5 11 21\n")
+                                      << QByteArray("@1.5 #0=10 #1=20 | @2.5 #0=11 #1=21");
+        QTest::newRow("a middle column") << "2" << QByteArray("10 1.5 20\n") << QByteArray("@1.5 #0=10 #1=20");
+        QTest::newRow("a column the line lacks") << "3" << QByteArray("10 20\n") << QByteArray("@nan #0=10 #1=20");
+        QTest::newRow("a label") << "t" << QByteArray("t:1.5 a:10\na:11 t=2.5\na:12\n")
+                                 << QByteArray("@1.5 a=10 | @2.5 a=11 | @nan a=12");
+        QTest::newRow("a header's word") << "time" << QByteArray("temp,time,hum\n20,0.5,40\n21,1.5,41\n")
+                                         << QByteArray("@0.5 temp=20 hum=40 | @1.5 temp=21 hum=41");
+        QTest::newRow("numbered with a header") << "1" << QByteArray("t a b\n0.5 1 2\n")
+                                                << QByteArray("@0.5 a=1 b=2");
+        QTest::newRow("not a number") << "1" << QByteArray("soon 10\n") << QByteArray("@nan #0=10");
+        QTest::newRow("a first line held") << "1" << QByteArray("7 a:1\n8 a:2\n") << QByteArray("@7 a=1 | @8 a=2");
+    }
+    void timeField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, stream);
+        std::mt19937 random(5);
+        for (const std::size_t chunk : {std::string::npos, std::size_t(1), std::size_t(0)}) {
+            TParsed parsed(stream.toStdString(), chunk, &random, field.toStdString());
+            QTEST(QByteArray::fromStdString(parsed.Sink.Text), "expected");
         }
     }
 

@@ -65,6 +65,8 @@ private slots:
         QCOMPARE(none.Options.Source.Kind, Kind::Stdin);
         QCOMPARE(none.Options.XAxis, TPlotOptions::TXAxis::Time);
         QCOMPARE(none.Options.TimeSpan, 10.0);
+        QVERIFY(none.Options.TimeField.empty());
+        QCOMPARE(none.Options.TimeUnit, 1.0);
         QCOMPARE(none.Options.Span, 500);
         QCOMPARE(none.Options.History, 100000);
         QCOMPARE(none.Options.Baud, 115200);
@@ -77,6 +79,10 @@ private slots:
         QCOMPARE(*all.Options.Max, 5);
         QCOMPARE(all.Options.Span, 1000000);
         QCOMPARE(all.Options.XAxis, TPlotOptions::TXAxis::Samples);
+        const TOptionsResult timed = Parse({"--time", "2", "--time-unit=us"});
+        QCOMPARE(QString::fromStdString(timed.Error), QString());
+        QCOMPARE(timed.Options.TimeField, std::string("2"));
+        QCOMPARE(timed.Options.TimeUnit, 1e-6);
         QCOMPARE(all.Options.History, 20);
         QCOMPARE(all.Options.Record, std::string("out.csv"));
         QCOMPARE(all.Options.Title, std::string("Bench"));
@@ -128,6 +134,8 @@ private slots:
         QTest::newRow("duration over 10 days") << QStringList{"--span=241h"} << "not '241h'";
         QTest::newRow("duration with an unknown unit") << QStringList{"--span=10 s"} << "not '10 s'";
         QTest::newRow("axis") << QStringList{"--x", "frequency"} << "--x takes time or samples, not 'frequency'";
+        QTest::newRow("time unit") << QStringList{"--time-unit", "hours"} << "--time-unit takes s, ms, us or ns, not 'hours'";
+        QTest::newRow("time field empty") << QStringList{"--time="} << "--time needs a field";
         QTest::newRow("history too long") << QStringList{"--history", "1000001"} << "--history takes a whole number";
         QTest::newRow("baud 0") << QStringList{"--baud", "0"} << "--baud takes a whole number";
         QTest::newRow("min alone") << QStringList{"--min", "1"} << "--min and --max go together";

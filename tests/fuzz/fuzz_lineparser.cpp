@@ -46,6 +46,7 @@ class TDigest : public Kymoplot::TLineSink {
 public:
     std::uint64_t Hash = 1469598103934665603ull;
     std::uint64_t Events = 0;
+    const TLineParser *Parser = nullptr;  // its line's time goes in too
 
     void ChannelNamed(int channel, const std::string &name) override
     {
@@ -55,6 +56,12 @@ public:
     void LineParsed(std::span<const TLineValue> values) override
     {
         Mix(values.size() | 2ull << 40);
+        if (Parser) {
+            const double time = std::isnan(Parser->LineTime()) ? std::nan("") : Parser->LineTime();
+            std::uint64_t bits;
+            std::memcpy(&bits, &time, sizeof bits);
+            Mix(bits);
+        }
         for (const TLineValue &value : values) {
             Mix(std::uint64_t(value.Channel));
             std::uint64_t bits;
@@ -75,9 +82,17 @@ private:
     }
 };
 
+// A parser and its digest; some streams carry a time field (flags 16: by
+// name "t", with 32 by the column 1).
 struct TRun {
     TDigest Sink;
     TLineParser Parser{Sink};
+    explicit TRun(std::uint8_t flags)
+    {
+        Sink.Parser = &Parser;
+        if (flags & 16)
+            Parser.SetTimeField(flags & 32 ? "1" : "t");
+    }
 };
 
 bool SameCounts(const TLineCounts &a, const TLineCounts &b)
@@ -173,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const std::size_t before = __sanitizer_get_current_allocated_bytes();
-    TRun whole;
+    TRun whole(flags);
     if (flags & 4)
         whole.Parser.Connected();
     whole.Parser.Feed(stream);
@@ -184,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     whole.Parser.Finish();
     CheckNames(whole.Parser, false);
 
-    TRun pieces;
+    TRun pieces(flags);
     if (flags & 4)
         pieces.Parser.Connected();
     std::mt19937 random(seed);
