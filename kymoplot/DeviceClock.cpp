@@ -15,7 +15,7 @@ double TDeviceClock::Map(double time, double received)
         ++missing_;
         axis = started_ ? lastAxis_ + since : received;
     } else {
-        const double seconds = time * unit_;
+        const double seconds = time / perSecond_;
         if (started_ && seconds + offset_ < lastAxis_ && !afterMissing) {
             ++rebased_;
             offset_ = lastAxis_ + since - seconds;

@@ -17,11 +17,11 @@ TIntake::TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recor
         value.store(std::nan(""), std::memory_order_relaxed);
 }
 
-void TIntake::SetTimeField(std::string_view field, double unit)
+void TIntake::SetTimeField(std::string_view field, double perSecond)
 {
     const std::lock_guard turn(reading_);
     parser_.SetTimeField(field);
-    deviceClock_ = TDeviceClock(unit);
+    deviceClock_ = TDeviceClock(perSecond);
     timed_ = true;
 }
 

@@ -46,10 +46,10 @@ public:
 
     // recorder may be null; otherwise the intake alone writes to it until End().
     TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recorder, TClock::time_point start);
-    // Each line's time from its field (see TLineParser::SetTimeField) in
-    // units of unit seconds, instead of the time the line came; set before
-    // the first read.
-    void SetTimeField(std::string_view field, double unit);
+    // Each line's time from its field (see TLineParser::SetTimeField), in
+    // units perSecond to a second, instead of the time the line came; set
+    // before the first read.
+    void SetTimeField(std::string_view field, double perSecond);
 
     // On the reading thread.
     void Read(std::string_view bytes);

@@ -206,13 +206,13 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
             options.TimeField = std::string(value);
         } else if (name == "--time-unit") {
             static constexpr std::pair<std::string_view, double> units[] = {
-                {"s", 1}, {"ms", 1e-3}, {"us", 1e-6}, {"ns", 1e-9}};
+                {"s", 1}, {"ms", 1e3}, {"us", 1e6}, {"ns", 1e9}};
             if (next()) {
                 const auto unit = std::find_if(std::begin(units), std::end(units), [&](const auto &u) { return u.first == value; });
                 if (unit == std::end(units))
                     error = "--time-unit takes s, ms, us or ns, not '" + std::string(value) + "'";
                 else
-                    options.TimeUnit = unit->second;
+                    options.TimeUnitsPerSecond = unit->second;
             }
         } else if (name == "--x") {
             if (next() && value != "time" && value != "samples")

@@ -28,7 +28,7 @@ struct TPlotOptions {
     double TimeSpan = 10;         // seconds across the width, on the clock
     int Span = 500;               // samples across the width, in Samples mode
     std::string TimeField;        // the field that holds each line's time; empty: the time it came
-    double TimeUnit = 1;          // seconds per unit of the time field
+    double TimeUnitsPerSecond = 1;  // of the time field: 1000 for milliseconds
     int History = 100000;         // samples kept per channel
     std::string Record;           // CSV of every value received; empty: none
     std::string Title;            // empty: "kymoplot - SOURCE"

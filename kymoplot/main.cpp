@@ -102,7 +102,7 @@ int Run(int argc, char **argv)
     });
     TIntake intake(feed, recorder.IsOpen() ? &recorder : nullptr, start);
     if (!options.TimeField.empty())
-        intake.SetTimeField(options.TimeField, options.TimeUnit);
+        intake.SetTimeField(options.TimeField, options.TimeUnitsPerSecond);
     TSourceThread source(options, intake);
     QObject::connect(&source, &TSourceThread::stateChanged, &window, &TPlotWindow::ShowSourceState);
     if (options.ExitAtEnd)

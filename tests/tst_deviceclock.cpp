@@ -38,13 +38,23 @@ private slots:
         QFETCH(QList<double>, fields);
         QFETCH(QList<double>, received);
         QFETCH(QList<double>, axis);
-        TDeviceClock clock(1e-3);  // milliseconds
+        TDeviceClock clock(1000);  // milliseconds
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const double got = clock.Map(fields[i], received[i]);
             QVERIFY2(std::abs(got - axis[i]) < 1e-6, qPrintable(QStringLiteral("line %1: %2").arg(i).arg(got, 0, 'f', 6)));
         }
         QTEST(int(clock.Rebased()), "rebased");
         QTEST(int(clock.Missing()), "missing");
+    }
+
+    // A device's printed milliseconds come out as the seconds one would
+    // write: 1130 ms is 1.13 s, bit for bit.
+    void printedTimesStayExact()
+    {
+        TDeviceClock clock(1000);
+        for (int ms = 1000; ms < 3000; ++ms)
+            QVERIFY(clock.Map(ms, 0) == double(ms) / 1000);  // exactly: QCOMPARE forgives doubles
+        QVERIFY(clock.Map(1130 + 2000, 0) == 3.13);
     }
 };
 

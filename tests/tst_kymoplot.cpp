@@ -128,7 +128,7 @@ private slots:
         QVERIFY(recorder.Open(dir.filePath(QStringLiteral("r.csv")).toStdString()));
         const auto feed = std::make_shared<Kymoline::TKymolineFeed>(1024);
         TIntake intake(feed, &recorder, Start);
-        intake.SetTimeField("ms", 1e-3);
+        intake.SetTimeField("ms", 1000);
         intake.Read("ms:1500 a:1\nms:1750 a:2 b:7\nms:20 a:3\na:4\n");
         QStringList rows;
         feed->Drain([&](int channel, double value, Kymoline::TKymolineFeed::TTime time) {

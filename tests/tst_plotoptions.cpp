@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(none.Options.XAxis, TPlotOptions::TXAxis::Time);
         QCOMPARE(none.Options.TimeSpan, 10.0);
         QVERIFY(none.Options.TimeField.empty());
-        QCOMPARE(none.Options.TimeUnit, 1.0);
+        QCOMPARE(none.Options.TimeUnitsPerSecond, 1.0);
         QCOMPARE(none.Options.Span, 500);
         QCOMPARE(none.Options.History, 100000);
         QCOMPARE(none.Options.Baud, 115200);
@@ -82,7 +82,7 @@ private slots:
         const TOptionsResult timed = Parse({"--time", "2", "--time-unit=us"});
         QCOMPARE(QString::fromStdString(timed.Error), QString());
         QCOMPARE(timed.Options.TimeField, std::string("2"));
-        QCOMPARE(timed.Options.TimeUnit, 1e-6);
+        QCOMPARE(timed.Options.TimeUnitsPerSecond, 1e6);
         QCOMPARE(all.Options.History, 20);
         QCOMPARE(all.Options.Record, std::string("out.csv"));
         QCOMPARE(all.Options.Title, std::string("Bench"));

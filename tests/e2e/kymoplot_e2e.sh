@@ -11,6 +11,7 @@
 # and in order (and a partial first line is dropped), and on a screenshot
 # that both channels' traces are there in their colours.
 # The program ends in each of the ways that must leave the record complete:
+# timed: a serial board that prints its own clock (--time), reset halfway.
 # the end of input with --exit-at-end (fifo), Ctrl+Q (tcp), its window closed
 # (serial), SIGINT (udp) and SIGTERM (the others).
 # Usage: kymoplot_e2e.sh MODE KYMOPLOT SCREENPROBE OUTPUT_DIR XCLOSE
@@ -34,6 +35,13 @@ total=$((2 * count))
 name_a=a name_b=b
 
 case "$mode" in
+timed)
+    # A board that prints its own clock in milliseconds, and resets halfway.
+    start_serial_pair
+    x_launch "$title" "$program" "$work/ttyA" --record "$record" --title "$title" --time t --time-unit ms --span 2s
+    wait_until holds "$(readlink -f "$work/ttyA")" || fail "kymoplot did not open the port"
+    data timed 0 $count $((count / 2)) >"$work/ttyB"
+    ;;
 serial)
     start_serial_pair
     launch "$work/ttyA" --baud 115200
@@ -148,5 +156,10 @@ else
     wait "$APP_PID" || fail "kymoplot ended with status $? after SIGTERM"
 fi
 APP_PID=""
-data check "$record" 0 $count $name_a $name_b || fail "the record"
+if [ "$mode" = timed ]; then
+    data check "$record" 0 $count $name_a $name_b --device-times || fail "the record"
+    data timecheck "$record" $count $((count / 2)) || fail "the record's times"
+else
+    data check "$record" 0 $count $name_a $name_b || fail "the record"
+fi
 echo "PASS"
