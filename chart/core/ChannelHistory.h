@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace Kymoline {
@@ -155,6 +156,9 @@ private:
         long long Pushed = 0;  // values pushed into this row since it was made
         std::uint64_t Id = NewRowId();
     };
+    // A row that could only be copied would make every new channel copy all
+    // the others' values.
+    static_assert(std::is_nothrow_move_constructible_v<TRing>);
     // A row of zeros with all the memory it will need: its extents too, so
     // that a chart that could make a channel can also draw it.
     static TRing NewRing(int length)

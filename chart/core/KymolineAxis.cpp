@@ -15,13 +15,14 @@ TKymolineAxis::~TKymolineAxis()
 
 void TKymolineAxis::SetChart(TCustomKymoline *chart)
 {
-    if (chart == chart_)
+    if (chart == Chart())
         return;
-    if (chart_)
-        chart_->removeEventFilter(this);
+    if (watched_)
+        watched_->removeEventFilter(this);
     chart_ = chart;
-    if (chart_)
-        chart_->installEventFilter(this);
+    watched_ = chart;
+    if (chart)
+        chart->installEventFilter(this);
     updateGeometry();
     update();
 }
@@ -29,10 +30,10 @@ void TKymolineAxis::SetChart(TCustomKymoline *chart)
 // After the chart's paint event the labels are those of the picture it drew.
 bool TKymolineAxis::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == chart_ && (event->type() == QEvent::Paint || event->type() == QEvent::Resize ||
-                              event->type() == QEvent::Move)) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Paint || type == QEvent::Resize || type == QEvent::Move) && watched == watched_.data()) {
         std::vector<TLabel> labels = Labels();
-        if (labels != shown_ || event->type() != QEvent::Paint) {
+        if (labels != shown_ || type != QEvent::Paint) {
             shown_ = std::move(labels);
             updateGeometry();
             update();
@@ -43,7 +44,7 @@ bool TKymolineAxis::eventFilter(QObject *watched, QEvent *event)
 
 QPoint TKymolineAxis::FromChart(QPoint point) const
 {
-    return chart_ ? mapFromGlobal(chart_->mapToGlobal(point)) : point;
+    return Chart() ? mapFromGlobal(Chart()->mapToGlobal(point)) : point;
 }
 
 }  // namespace Kymoline

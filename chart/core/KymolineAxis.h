@@ -30,7 +30,7 @@ public:
     ~TKymolineAxis() override;
     // The chart followed (none by default); null lets it go.
     void SetChart(TCustomKymoline *chart);
-    TCustomKymoline *Chart() const { return chart_; }
+    TCustomKymoline *Chart() const { return watched_ ? chart_ : nullptr; }
     // The labels as the axis draws them now.
     virtual std::vector<TLabel> Labels() const = 0;
 
@@ -41,7 +41,10 @@ protected:
     QPoint FromChart(QPoint point) const;
 
 private:
-    QPointer<TCustomKymoline> chart_;
+    // The chart as a QObject while it lives: a guard that never casts, so
+    // that the events of a chart being destroyed are only compared with it.
+    QPointer<QObject> watched_;
+    TCustomKymoline *chart_ = nullptr;
     std::vector<TLabel> shown_;  // the labels last painted
 };
 

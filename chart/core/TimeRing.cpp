@@ -4,8 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace Kymoline {
+
+static_assert(std::is_nothrow_move_constructible_v<TTimeRing>, "a history's rows move when it grows");
 
 namespace {
 
@@ -28,7 +31,7 @@ bool TTimeRing::Push(double time)
     }
     if (!Extend(time)) {
         // Past 4 bytes a value in runs, a double per value is cheaper.
-        if ((runs_.size() + 1) * sizeof(TRun) > std::size_t(length_) * 4) {
+        if ((Runs() + 1) * sizeof(TRun) > std::size_t(length_) * 4) {
             MakeRaw();
             raw_[std::size_t(pushed_ % length_)] = time;
             ++pushed_;
@@ -37,8 +40,12 @@ bool TTimeRing::Push(double time)
         runs_.push_back({pushed_, 1, time, 0, 0, 0, 0});
     }
     ++pushed_;
-    while (!runs_.empty() && runs_.front().First + runs_.front().Count <= Oldest())
-        runs_.pop_front();
+    while (Runs() > 0 && runs_[front_].First + runs_[front_].Count <= Oldest())
+        ++front_;
+    if (front_ > 0 && front_ * 2 >= runs_.size()) {
+        runs_.erase(runs_.begin(), runs_.begin() + std::ptrdiff_t(front_));
+        front_ = 0;
+    }
     return true;
 }
 
@@ -46,7 +53,7 @@ bool TTimeRing::Push(double time)
 // run of one value takes any later time, which sets its step.
 bool TTimeRing::Extend(double time)
 {
-    if (runs_.empty())
+    if (Runs() == 0)
         return false;
     TRun &run = runs_.back();
     double next = 0;
@@ -101,13 +108,14 @@ void TTimeRing::MakeRaw()
     raw_.swap(raw);
     runs_.clear();
     runs_.shrink_to_fit();
+    front_ = 0;
 }
 
 double TTimeRing::At(long long index) const
 {
     if (Irregular())
         return raw_[std::size_t(index % length_)];
-    const auto run = std::upper_bound(runs_.begin(), runs_.end(), index,
+    const auto run = std::upper_bound(runs_.begin() + std::ptrdiff_t(front_), runs_.end(), index,
                                       [](long long i, const TRun &r) { return i < r.First; });
     return std::prev(run)->Time(index);
 }
@@ -144,9 +152,7 @@ TTimeRing TTimeRing::Resized(int length) const
 
 std::size_t TTimeRing::Bytes() const
 {
-    // A deque holds its runs in blocks of 512 bytes.
-    const std::size_t runBlocks = (runs_.size() * sizeof(TRun) + 511) / 512;
-    return sizeof(*this) + raw_.capacity() * sizeof(double) + runBlocks * 512;
+    return sizeof(*this) + raw_.capacity() * sizeof(double) + runs_.capacity() * sizeof(TRun);
 }
 
 }  // namespace Kymoline

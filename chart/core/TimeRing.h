@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace Kymoline {
@@ -74,12 +73,17 @@ private:
         bool SetStep(double end);
     };
     bool Extend(double time);
+    std::size_t Runs() const { return runs_.size() - front_; }
     void MakeRaw();
 
     int length_;
     long long first_ = 0;  // the first value whose time the ring took
     long long pushed_ = 0;
-    std::deque<TRun> runs_;    // while regular, oldest first
+    // While regular, oldest first from runs_[front_]: a vector (which moves
+    // without throwing, so a history's rows move rather than copy when it
+    // grows) whose dropped front is cut off once it is half of it.
+    std::vector<TRun> runs_;
+    std::size_t front_ = 0;
     std::vector<double> raw_;  // once irregular: value i's time at i % length_
 };
 
