@@ -357,6 +357,32 @@ private slots:
                                              "1000000000.001,,0.3333333333333333\r\n"));
     }
 
+    // A key or a wheel turn never raises out of its event handler, wherever
+    // the picture stands and whatever the event says (a synthetic wheel
+    // event may stand at NaN or far off the chart).
+    void eventsAtTheEdgesRaiseNothing()
+    {
+        TEditionWindow w(Editions[0]);
+        w.Chart->setXAxis(TCustomKymoline::TXAxis::Time);
+        w.Chart->AddPointAt(0, std::numeric_limits<double>::max(), 1, QString());
+        for (const double end : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 0.0}) {
+            w.Chart->setViewEnd(end);
+            for (const QPointF at : {QPointF(std::nan(""), 1), QPointF(-1e300, 1), QPointF(1e300, 1), QPointF(10, 1)})
+                for (const int delta : {120, -120, 1 << 30, -(1 << 30)}) {
+                    QWheelEvent event(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                                      Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(w.Chart, &event);
+                    QWheelEvent plain(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                                      Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(w.Chart, &plain);
+                }
+            for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Left, Qt::Key_PageDown, Qt::Key_Home})
+                QTest::keyClick(w.Chart, key);
+            QVERIFY(std::isfinite(w.Chart->ViewEnd()));
+            QVERIFY(w.Chart->TimeSpan() >= TCustomKymoline::MinTimeSpan && w.Chart->TimeSpan() <= TCustomKymoline::MaxTimeSpan);
+        }
+    }
+
     // Through the meta-object a time span or gap time out of range changes
     // nothing; the setters raise.
     void timePropertiesOutOfRange()

@@ -124,7 +124,10 @@ bool TCustomKymoline::MoveTime(TTimeView::TMove move)
 {
     switch (move.What) {
     case TTimeView::TMove::TWhat::Pass: return false;
-    case TTimeView::TMove::TWhat::To: setViewEnd(move.End); break;
+    case TTimeView::TMove::TWhat::To:
+        if (std::isfinite(move.End))  // setViewEnd would raise, here inside an event handler
+            setViewEnd(move.End);
+        break;
     case TTimeView::TMove::TWhat::Live: setPaused(false); break;
     case TTimeView::TMove::TWhat::Nothing: break;
     }
@@ -141,11 +144,16 @@ double TCustomKymoline::PointerFraction() const
 
 // Live, the right edge stays at the newest values; paused, the time under
 // the pointer stays under it.
+// Called from event handlers: nothing it asks of the setters may raise (a
+// synthetic wheel event may stand anywhere, even at NaN).
 void TCustomKymoline::ZoomTime(double notches, double fraction)
 {
+    fraction = fraction >= 0 ? std::min(fraction, 1.0) : 1.0;
     const auto [span, end] = TTimeView::Zoom(notches, timeSpan_, ViewEnd(), fraction, MinTimeSpan, MaxTimeSpan);
+    if (!(span >= MinTimeSpan && span <= MaxTimeSpan))
+        return;
     setTimeSpan(span);
-    if (Paused())
+    if (Paused() && std::isfinite(end))
         setViewEnd(end);
 }
 

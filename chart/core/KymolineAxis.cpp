@@ -2,6 +2,8 @@
 
 #include "CustomKymoline.h"
 
+#include <kymoline/ErrorDisplay.h>
+
 #include <QEvent>
 
 namespace Kymoline {
@@ -32,7 +34,7 @@ bool TKymolineAxis::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if ((type == QEvent::Paint || type == QEvent::Resize || type == QEvent::Move) && watched == watched_.data()) {
-        std::vector<TLabel> labels = Labels();
+        std::vector<TLabel> labels = SafeLabels();
         if (labels != shown_ || type != QEvent::Paint) {
             shown_ = std::move(labels);
             updateGeometry();
@@ -40,6 +42,19 @@ bool TKymolineAxis::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Asked inside Qt's event delivery (a paint, a size hint, the chart's
+// events), where nothing may unwind: a failure (memory) is shown later, and
+// no labels are drawn meanwhile.
+std::vector<TKymolineAxis::TLabel> TKymolineAxis::SafeLabels() const
+{
+    try {
+        return Labels();
+    } catch (...) {
+        ShowCurrentExceptionLater();
+        return {};
+    }
 }
 
 QPoint TKymolineAxis::FromChart(QPoint point) const

@@ -37,6 +37,8 @@ public:
 protected:
     explicit TKymolineAxis(QWidget *parent);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Labels(), or none when they could not be worked out (said later).
+    std::vector<TLabel> SafeLabels() const;
     // A point of the chart in the axis's coordinates.
     QPoint FromChart(QPoint point) const;
 

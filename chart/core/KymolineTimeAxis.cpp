@@ -33,7 +33,7 @@ void TKymolineTimeAxis::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     int free = 0;  // the first column a label may take
-    for (const TLabel &label : Labels()) {
+    for (const TLabel &label : SafeLabels()) {
         const int wide = metrics.horizontalAdvance(label.Text);
         const int left = std::clamp(label.At - wide / 2, 0, std::max(0, width() - wide));
         if (left < free)

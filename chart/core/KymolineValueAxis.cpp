@@ -28,7 +28,7 @@ QSize TKymolineValueAxis::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
     int width = metrics.horizontalAdvance(QStringLiteral("-0.00000"));
-    for (const TLabel &label : Labels())
+    for (const TLabel &label : SafeLabels())
         width = std::max(width, metrics.horizontalAdvance(label.Text));
     return {width + 8, 4 * metrics.height()};
 }
@@ -37,7 +37,7 @@ void TKymolineValueAxis::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
-    for (const TLabel &label : Labels()) {
+    for (const TLabel &label : SafeLabels()) {
         // Centred on its line, but inside the axis at the top and bottom.
         const int baseline =
             std::clamp(label.At + metrics.ascent() / 2, metrics.ascent(), height() - metrics.descent());

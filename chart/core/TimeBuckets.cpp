@@ -9,7 +9,12 @@ namespace Kymoline {
 // edge: a value's bucket is decided by the edges alone.
 long long TTimeBuckets::BucketOf(double time) const
 {
-    long long bucket = static_cast<long long>(std::floor(time / step_));
+    const double quotient = std::floor(time / step_);
+    if (!(quotient > -double(MostBucket)))
+        return -MostBucket;
+    if (!(quotient < double(MostBucket)))
+        return MostBucket;
+    long long bucket = static_cast<long long>(quotient);
     while (Edge(bucket) > time)
         --bucket;
     while (Edge(bucket + 1) <= time)
@@ -33,7 +38,8 @@ std::vector<TTimeBuckets::TBucket> TTimeBuckets::InView(const TTimeRing &times, 
     // From one value's bucket straight to the next bucket that holds one.
     for (long long from = first; from < last;) {
         const long long bucket = BucketOf(times.At(from));
-        const long long to = std::min(times.FirstAtOrAfter(Edge(bucket + 1), from), last);
+        // At least the value found: in the outermost bucket a value may lie past its edge.
+        const long long to = std::min(std::max(times.FirstAtOrAfter(Edge(bucket + 1), from), from + 1), last);
         buckets.push_back({bucket, int(bucket - left), from, to});
         from = to;
     }

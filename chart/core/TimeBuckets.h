@@ -25,8 +25,13 @@ public:
 
     TTimeBuckets(double span, int width) : width_(width < 1 ? 1 : width), step_(span / width_) {}
 
+    // Buckets are numbered within +-MostBucket, so that any two are apart by
+    // a number a long long holds: a time further out (seconds since the
+    // epoch in nanoseconds, read as seconds) falls in the outermost bucket.
+    static constexpr long long MostBucket = 1LL << 61;
+
     double Edge(long long bucket) const { return double(bucket) * step_; }
-    // The bucket whose time span holds time.
+    // The bucket whose time span holds time (the outermost one beyond).
     long long BucketOf(double time) const;
     // The leftmost bucket in view.
     long long Left(double end) const { return BucketOf(end) - width_ + 1; }

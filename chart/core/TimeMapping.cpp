@@ -120,7 +120,9 @@ void TTimeMapping::Trace(const TChannelWindow &window, const TRowScale &scale, T
             }
             column = entry;
         } else {
-            const long long to = std::min(times.FirstAtOrAfter(buckets.Edge(bucket + 1), from), last);
+            // At least the value found: in the outermost bucket a value may lie past its edge.
+            const long long to =
+                std::min(std::max(times.FirstAtOrAfter(buckets.Edge(bucket + 1), from), from + 1), last);
             column = {bucket, from, to, 0, times.At(from), times.At(to - 1),
                       TColumnCache::Summarise(history, i, from, to, scale), scale.Id()};
             // Complete once a value after it has come: times never go back.

@@ -30,7 +30,9 @@ double TTimeTicks::Step(double least)
 std::vector<double> TTimeTicks::Lines(double from, double to, double step)
 {
     std::vector<double> lines;
-    if (!(step > 0) || !(to >= from) || (to - from) / step > 100000)
+    // Nor where the multiples of step no longer differ by one (far out on the clock).
+    if (!(step > 0) || !(to >= from) || (to - from) / step > 100000 || std::fabs(from / step) > 0x1p52 ||
+        std::fabs(to / step) > 0x1p52)
         return lines;
     for (double k = std::ceil(from / step); k * step <= to; ++k)
         if (k * step >= from)
