@@ -15,6 +15,7 @@ TIntake::TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recor
     row_.fill(std::nan(""));
     for (std::atomic<double> &value : newest_)
         value.store(std::nan(""), std::memory_order_relaxed);
+    newestTime_.store(std::nan(""), std::memory_order_relaxed);
 }
 
 void TIntake::SetTimeField(std::string_view field, double perSecond)
@@ -121,10 +122,15 @@ void TIntake::LineParsed(std::span<const TLineValue> values)
         recorder_->WriteAt(time, values);
     else if (recorder_)
         recorder_->Write(parser_.Stamp(), values);
+    Take(time, values);
+}
+
+void TIntake::Take(double time, std::span<const TLineValue> values)
+{
     // A channel that stands twice in a line starts another row, so that
     // neither of its values overwrites the other.
     std::uint64_t inRow = 0;
-    const std::size_t channels = std::size_t(parser_.Channels());
+    const std::size_t channels = std::size_t(std::max(parser_.Channels(), int(recorded_.Names.size())));
     for (const TLineValue &value : values) {
         const std::uint64_t bit = std::uint64_t(1) << value.Channel;
         if (inRow & bit) {
@@ -136,6 +142,66 @@ void TIntake::LineParsed(std::span<const TLineValue> values)
         newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
     }
     PushRow(channels, time);
+    newestTime_.store(time, std::memory_order_relaxed);
+}
+
+void TIntake::TakeRecorded(const TRecordRow &row)
+{
+    const std::lock_guard turn(reading_);
+    TRecorded &recorded = recorded_;
+    const double time = row.Time;
+    recorded.Rebased += row.Rebased;
+    const int channel = RecordedChannel(row.Channel);
+    if (channel < 0)
+        return;
+    const std::uint64_t bit = std::uint64_t(1) << channel;
+    if (!recorded.Line.empty() && (time != recorded.Time || (recorded.InLine & bit)))
+        EndRecordedLine();
+    recorded.Time = time;
+    recorded.InLine |= bit;
+    recorded.Line.push_back({channel, row.Value});
+}
+
+void TIntake::EndOfRecorded()
+{
+    const std::lock_guard turn(reading_);
+    EndRecordedLine();
+    Publish();
+}
+
+void TIntake::EndRecordedLine()
+{
+    TRecorded &recorded = recorded_;
+    if (recorded.Line.empty())
+        return;
+    if (recorder_)
+        recorder_->WriteAt(recorded.Time, recorded.Line);
+    Take(recorded.Time, recorded.Line);
+    ++recorded.Counts.Lines;
+    recorded.Counts.Values += recorded.Line.size();
+    recorded.Line.clear();
+    recorded.InLine = 0;
+}
+
+// The channel a record's name stands for: the next free one when it is new,
+// or -1 (counted) when none is left.
+int TIntake::RecordedChannel(std::string_view name)
+{
+    std::vector<std::string> &names = recorded_.Names;
+    // Few channels, mostly the same few names in turn: a look along them is quicker than a hash.
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return int(i);
+    if (names.size() >= std::size_t(TLineParser::MaxChannels)) {
+        ++recorded_.Counts.Refused;
+        const std::lock_guard lock(lock_);
+        if (refusedNames_.size() < TLineParser::MaxRefusedNames && std::find(refusedNames_.begin(), refusedNames_.end(), name) == refusedNames_.end())
+            refusedNames_.emplace_back(name);
+        return -1;
+    }
+    names.emplace_back(name);
+    ChannelNamed(int(names.size()) - 1, names.back());
+    return int(names.size()) - 1;
 }
 
 void TIntake::PushRow(std::size_t channels, double time)
@@ -152,13 +218,20 @@ void TIntake::PushRow(std::size_t channels, double time)
 void TIntake::Publish()
 {
     const TLineCounts &counts = parser_.Counts();
-    const std::uint64_t totals[] = {counts.Lines,      counts.Values,       counts.Skipped,
-                                    counts.LongLines,  counts.NoiseLines,   counts.PartialLines,
-                                    counts.Refused,    deviceClock_.Rebased(), deviceClock_.Missing()};
+    const TLineCounts &recorded = recorded_.Counts;
+    const std::uint64_t totals[] = {counts.Lines + recorded.Lines,
+                                    counts.Values + recorded.Values,
+                                    counts.Skipped,
+                                    counts.LongLines,
+                                    counts.NoiseLines,
+                                    counts.PartialLines,
+                                    counts.Refused + recorded.Refused,
+                                    deviceClock_.Rebased() + recorded_.Rebased,
+                                    deviceClock_.Missing()};
     static_assert(std::size(totals) == std::tuple_size_v<decltype(counts_)>);
     for (std::size_t i = 0; i < counts_.size(); ++i)
         counts_[i].store(totals[i], std::memory_order_relaxed);
-    if (counts.Refused > 0) {
+    if (counts.Refused > 0 && recorded.Refused == 0) {
         const std::lock_guard lock(lock_);
         if (refusedNames_.size() != parser_.RefusedNames().size())
             refusedNames_ = parser_.RefusedNames();

@@ -2,6 +2,7 @@
 
 #include "DeviceClock.h"
 #include "LineParser.h"
+#include "RecordReader.h"
 
 #include <kymoline/KymolineFeed.h>
 
@@ -68,6 +69,13 @@ public:
     // The source has stopped mid-stream: the record is written out, and a
     // partial last line is not parsed.
     void Close();
+    // A record played back: its rows one by one, each channel known by its
+    // name (in the order names first come). Rows of one time make one line
+    // until a channel comes again, as they were written; the line goes to
+    // the chart at the next row of another time, or at EndOfRecorded().
+    // Rows whose time the reader moved up are counted as re-based.
+    void TakeRecorded(const TRecordRow &row);
+    void EndOfRecorded();
 
     // From any thread.
     void Stop() { stopping_.store(true, std::memory_order_relaxed); }
@@ -75,6 +83,8 @@ public:
     // Channel names (empty: none yet) and how often they have changed.
     std::vector<std::string> Names() const;
     std::uint64_t NamesVersion() const { return namesVersion_.load(std::memory_order_acquire); }
+    // The time of the newest line on the axis (NaN: none yet).
+    double NewestTime() const { return newestTime_.load(std::memory_order_relaxed); }
     // The newest value channel received (NaN: none, or "nan").
     double Newest(int channel) const { return newest_[std::size_t(channel)].load(std::memory_order_relaxed); }
     // Why the record could not be written; empty when all is well.
@@ -87,6 +97,10 @@ public:
 private:
     void ChannelNamed(int channel, const std::string &name) override;
     void LineParsed(std::span<const TLineValue> values) override;
+    // A line's values at its time to the record and the chart.
+    void Take(double time, std::span<const TLineValue> values);
+    int RecordedChannel(std::string_view name);
+    void EndRecordedLine();
     void Received();
     void PushRow(std::size_t channels, double time);
     void Publish();
@@ -104,6 +118,17 @@ private:
     bool timed_ = false;  // the lines carry their own time
     TDeviceClock deviceClock_;
     std::array<std::atomic<double>, TLineParser::MaxChannels> newest_;
+    std::atomic<double> newestTime_;
+    // Playing a record back: the line being gathered, the channels by name,
+    // and what is counted beside the parser's counts.
+    struct TRecorded {
+        std::vector<TLineValue> Line;
+        std::uint64_t InLine = 0;  // a bit for each channel in Line
+        double Time = 0;           // Line's
+        std::vector<std::string> Names;  // index: channel
+        TLineCounts Counts;
+        std::uint64_t Rebased = 0;
+    } recorded_;
     mutable std::mutex lock_;  // names_, refusedNames_ and recordError_
     std::vector<std::string> names_;
     std::vector<std::string> refusedNames_;

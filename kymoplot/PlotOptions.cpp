@@ -142,6 +142,7 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
     TPlotOptions &options = result.Options;
     std::string &error = result.Error;
     bool sourceGiven = false;
+    bool speedGiven = false;
     std::optional<std::string_view> span;  // read once the axis is known
     for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
         std::string_view arg = args[i];
@@ -226,6 +227,19 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
             if (next() && value.empty())
                 error = "--record needs a file name";
             options.Record = std::string(value);
+        } else if (name == "--replay") {
+            if (next() && value.empty())
+                error = "--replay needs a file name";
+            options.Replay = std::string(value);
+        } else if (name == "--speed") {
+            if (next()) {
+                const char *end = value.data() + value.size();
+                const auto [ptr, ec] = std::from_chars(value.data(), end, options.Speed);
+                if (value.empty() || ec != std::errc() || ptr != end || !(options.Speed >= 0) ||
+                    !std::isfinite(options.Speed))
+                    error = "--speed takes a number from 0 (load all at once), not '" + std::string(value) + "'";
+            }
+            speedGiven = true;
         } else if (name == "--title") {
             if (next())
                 options.Title = std::string(value);
@@ -246,6 +260,12 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
         else
             error = "--span takes a duration from 1ms to 10 days (10s, 500ms, 2min), not '" + std::string(*span) + "'";
     }
+    if (error.empty() && speedGiven && options.Replay.empty())
+        error = "--speed goes with --replay";
+    if (error.empty() && !options.Replay.empty() && sourceGiven)
+        error = "--replay plays a record in place of a source, not with '" + options.Source.Text + "'";
+    if (error.empty() && !options.Replay.empty() && !options.TimeField.empty())
+        error = "--time does not go with --replay: a record holds its times";
     if (error.empty() && options.Min.has_value() != options.Max.has_value())
         error = "--min and --max go together";
     if (error.empty() && options.Min && *options.Min >= *options.Max)
@@ -297,10 +317,15 @@ Options:
   --history N       samples kept per channel (default 100000, at most 1000000)
   --record FILE     appends every value received to FILE as CSV rows
                     time,channel,value (seconds since the start)
+  --replay FILE     plays a record written by --record in its own time, in
+                    place of a source
+  --speed N         plays it N times as fast (default 1); 0 loads it all at
+                    once and stands paused at its end, to be browsed
   --title TEXT      the window's title
   --baud N          a serial port's speed (default 115200, 8N1)
   --exit-at-end     quits once the source has ended and all is recorded (a
-                    file is then read to its end, not followed)
+                    file is then read to its end, not followed; a record
+                    replayed at its end)
   --help            shows this text
   --version         shows the version
 
@@ -310,7 +335,8 @@ to live); on the clock + and - (or Ctrl+wheel) zoom; Ctrl+S saves the picture;
 Ctrl+E saves the values; Ctrl+Q quits.
 
 Exit status: 0 when it ends normally, 1 when the record could not be written
-or the memory could not hold what is asked, 2 for a wrong option or source.
+or the memory could not hold what is asked, 2 for a wrong option or source,
+or a file to replay that is not a record.
 )";
 }
 

@@ -31,6 +31,8 @@ struct TPlotOptions {
     double TimeUnitsPerSecond = 1;  // of the time field: 1000 for milliseconds
     int History = 100000;         // samples kept per channel
     std::string Record;           // CSV of every value received; empty: none
+    std::string Replay;           // a record to play in place of the source; empty: none
+    double Speed = 1;             // of the replay: 0 loads it all at once
     std::string Title;            // empty: "kymoplot - SOURCE"
     int Baud = 115200;
     bool ExitAtEnd = false;

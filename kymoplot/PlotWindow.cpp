@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace Kymoplot {
 
 TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWindow(parent)
 {
-    setWindowTitle(options.Title.empty() ? QStringLiteral("kymoplot - %1").arg(QString::fromStdString(options.Source.Text))
+    const std::string &source = options.Replay.empty() ? options.Source.Text : options.Replay;
+    setWindowTitle(options.Title.empty() ? QStringLiteral("kymoplot - %1").arg(QString::fromStdString(source))
                                          : QString::fromStdString(options.Title));
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -106,6 +108,17 @@ void TPlotWindow::RefreshWarning()
         return;
     warning_->setText(text);
     warning_->setVisible(!text.isEmpty());
+}
+
+void TPlotWindow::StandAt(double time)
+{
+    TKymoline *chart = Chart();
+    chart->TakeFeeds();
+    if (std::isfinite(time))
+        chart->setViewEnd(time);
+    else
+        chart->setPaused(true);
+    Refresh();
 }
 
 void TPlotWindow::Refresh()

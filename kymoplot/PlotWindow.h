@@ -46,6 +46,9 @@ public:
     QString WarningText() const;
     // Reads the intake, the chart's range and the clock now, as ten times a second.
     void Refresh();
+    // Takes all the feed holds and stands paused with time (NaN: the
+    // newest) at the right edge: a record loaded whole, to be browsed.
+    void StandAt(double time);
 
 public slots:
     void ShowSourceState(Kymoplot::TSource::TState state, const QString &text);

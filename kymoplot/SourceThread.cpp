@@ -3,6 +3,7 @@
 #include "FileSource.h"
 #include "Intake.h"
 #include "MqttSource.h"
+#include "ReplaySource.h"
 #include "SerialSource.h"
 #include "StreamSource.h"
 #include "TcpSource.h"
@@ -57,6 +58,8 @@ TSourceThread::~TSourceThread()
 
 TSource *TSourceThread::Make(const TPlotOptions &options, TIntake &intake)
 {
+    if (!options.Replay.empty())
+        return new TReplaySource(intake, QString::fromStdString(options.Replay), options.Speed);
     const TSourceAddress &address = options.Source;
     const bool endAtEnd = options.ExitAtEnd;
     const QString host = QString::fromStdString(address.Host);

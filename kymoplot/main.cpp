@@ -3,6 +3,7 @@
 #include "Intake.h"
 #include "PlotOptions.h"
 #include "PlotWindow.h"
+#include "RecordReader.h"
 #include "Recorder.h"
 #include "SourceThread.h"
 
@@ -69,6 +70,14 @@ int Run(int argc, char **argv)
         std::printf("kymoplot %s\n", KYMOPLOT_VERSION);
         return 0;
     }
+    // A file that is not a record is refused whole before anything of it is
+    // drawn, with the line that shows it.
+    if (!options.Replay.empty()) {
+        if (const std::string error = CheckRecordFile(options.Replay); !error.empty()) {
+            std::fprintf(stderr, "kymoplot: %s\n", error.c_str());
+            return 2;
+        }
+    }
     TRecorder recorder;
     if (!options.Record.empty() && !recorder.Open(options.Record)) {
         std::fprintf(stderr, "kymoplot: %s\n", recorder.Error().c_str());
@@ -105,6 +114,12 @@ int Run(int argc, char **argv)
         intake.SetTimeField(options.TimeField, options.TimeUnitsPerSecond);
     TSourceThread source(options, intake);
     QObject::connect(&source, &TSourceThread::stateChanged, &window, &TPlotWindow::ShowSourceState);
+    bool failed = false;
+    QObject::connect(&source, &TSourceThread::stateChanged, &window,
+                     [&failed](TSource::TState state) { failed = state == TSource::TState::Failed; });
+    if (!options.Replay.empty() && options.Speed == 0)
+        QObject::connect(&source, &TSourceThread::ended, &window,
+                         [&window, &intake] { window.StandAt(intake.NewestTime()); });
     if (options.ExitAtEnd)
         QObject::connect(&source, &TSourceThread::ended, &window, &QWidget::close);
     CloseOnSignals(window);
@@ -119,6 +134,11 @@ int Run(int argc, char **argv)
     if (!recorder.Close()) {
         std::fprintf(stderr, "kymoplot: %s\n", recorder.Error().c_str());
         return 1;
+    }
+    // A record that changed under the replay into something else.
+    if (failed && !options.Replay.empty()) {
+        std::fprintf(stderr, "kymoplot: %s\n", window.SourceText().toLocal8Bit().constData());
+        return 2;
     }
     return status;
 }

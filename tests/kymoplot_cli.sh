@@ -36,4 +36,30 @@ ftp://host/file|kymoplot: source 'ftp://host/file': unknown kind of source
 tcp://host|kymoplot: source 'tcp://host': no port
 --record /nonexistent/dir/r.csv|kymoplot: cannot record to /nonexistent/dir/r.csv: No such file or directory
 EOF_CASES
+
+# A record to replay is checked whole before any window opens: a file that
+# is not one is named with its line and the reason, status 2.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 't,a,b\n1,2,3\n' >"$work/other.csv"
+printf 'time,channel,value\n1,a,2\n1.5,a,high\n' >"$work/broken.csv"
+mkdir "$work/folder"
+while IFS='|' read -r file message; do
+    error=$("$program" --replay "$work/$file" 2>&1 >/dev/null </dev/null)
+    status=$?
+    [ "$status" = 2 ] || fail "--replay $file ended with status $status, not 2"
+    [ "$error" = "kymoplot: ${message//WORK/$work}" ] || fail "--replay $file said '$error', not '$message'"
+done <<'EOF_CASES'
+other.csv|WORK/other.csv: line 1: not a record: it begins "t,a,b", where a record's header "time,channel,value" stands
+broken.csv|WORK/broken.csv: line 3: the value "high" is not a number
+missing.csv|cannot open WORK/missing.csv: No such file or directory
+folder|cannot read WORK/folder: Is a directory
+EOF_CASES
+
+# For scripts: a record loaded whole ends the program once it is in, here
+# recorded again as it was (times and values in their shortest text).
+printf 'time,channel,value\n0.5,a,1\n0.5,"b,c",-0.25\n1.75,a,nan\n2,a,1e+300\n' >"$work/r.csv"
+QT_QPA_PLATFORM=offscreen timeout 60 "$program" --replay "$work/r.csv" --speed 0 --exit-at-end \
+    --record "$work/again.csv" 2>"$work/stderr" || fail "the replay ended with status $?: $(cat "$work/stderr")"
+cmp -s "$work/r.csv" "$work/again.csv" || fail "the replay recorded $(cat "$work/again.csv")"
 [ "$failed" = 0 ] && echo "PASS"

@@ -10,6 +10,7 @@
 #include "Recorder.h"
 #include "SourceThread.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QScreen>
@@ -421,6 +422,128 @@ private slots:
         const QByteArray record = ReadAll(dir.filePath(QStringLiteral("r.csv")));
         QVERIFY(intake.Counts().Values > 1024);
         QCOMPARE(quint64(record.count('\n') - 1), intake.Counts().Values);
+    }
+
+    // A record loaded whole (--speed 0) draws what the live run drew: the
+    // same pixels in the same view, and it stands paused at its end. The
+    // live run: a 1 kHz channel with a spike and a second's silence beside
+    // a 10 Hz one, on a device's clock.
+    void replayRedraws()
+    {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("r.csv"));
+        TPlotOptions options;
+        options.TimeSpan = 2;
+        // Each grabbed while it is the active window, its chart with the focus.
+        const auto shown = [](TPlotWindow &window) {
+            window.show();
+            window.activateWindow();
+            if (!QTest::qWaitForWindowActive(&window))
+                return QImage();
+            return window.Chart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        TPlotWindow live(options);
+        const auto liveFeed = live.Chart()->OpenFeed();
+        TRecorder recorder;
+        QVERIFY(recorder.Open(record.toStdString()));
+        TIntake liveIntake(liveFeed, &recorder, Start);
+        liveIntake.SetTimeField("t", 1000);
+        std::string lines;
+        for (int ms = 0; ms < 3000; ++ms) {
+            if (ms >= 1200 && ms < 2200)
+                continue;
+            lines += "t:" + std::to_string(ms) + " a:" + std::to_string(ms == 900 ? 80 : (ms * 7) % 23);
+            if (ms % 100 == 0)
+                lines += " b:" + std::to_string(-(ms / 100) % 9) + ".25";
+            lines += '\n';
+        }
+        liveIntake.Read(lines);
+        liveIntake.End();
+        QVERIFY(recorder.Close());
+        live.Watch(&liveIntake, liveFeed);
+        live.StandAt(liveIntake.NewestTime());
+        const QImage expected = shown(live);
+
+        TPlotOptions again = options;
+        again.Replay = record.toStdString();
+        again.Speed = 0;
+        TPlotWindow replayed(again);
+        const auto feed = replayed.Chart()->OpenFeed();
+        TIntake intake(feed, nullptr, Start);
+        TSourceThread thread(again, intake);
+        QSignalSpy ended(&thread, &TSourceThread::ended);
+        thread.Start();
+        QTRY_COMPARE(ended.count(), 1);
+        replayed.Watch(&intake, feed);
+        replayed.StandAt(intake.NewestTime());
+        const QImage got = shown(replayed);
+        QVERIFY(replayed.Chart()->Paused());
+        QVERIFY(replayed.Chart()->ViewEnd() == 2.999);
+        QCOMPARE(intake.Counts().Values, liveIntake.Counts().Values);
+        QCOMPARE(intake.Names(), (std::vector<std::string>{"a", "b"}));
+
+        QVERIFY(!got.isNull() && got.size() == expected.size());
+        QVERIFY(AnyPixelOf(got, clRed) && AnyPixelOf(got, clLime));
+        int differ = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x)
+                differ += got.pixel(x, y) != expected.pixel(x, y);
+        QCOMPARE(differ, 0);
+        thread.Stop();
+        live.Watch(nullptr, {});
+        replayed.Watch(nullptr, {});
+    }
+
+    // Played at twice its speed, a record of half a second takes a quarter
+    // of one at least; two runs appended to one file go on where the first
+    // ended, counted as re-based. A file that stops being a record midway
+    // fails with its line.
+    void replayInTime()
+    {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("r.csv"));
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("time,channel,value\n0,a,1\n0.25,a,2\n0.5,a,3\n0.1,a,4\n0.1,b,5\n");
+        file.close();
+        TPlotOptions options;
+        options.Replay = record.toStdString();
+        options.Speed = 2;
+        TPlotWindow window(options);
+        const auto feed = window.Chart()->OpenFeed();
+        TIntake intake(feed, nullptr, Start);
+        TSourceThread thread(options, intake);
+        QSignalSpy ended(&thread, &TSourceThread::ended);
+        QElapsedTimer playing;
+        playing.start();
+        thread.Start();
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY2(playing.elapsed() >= 240, qPrintable(QString::number(playing.elapsed())));
+        window.Chart()->TakeFeeds();
+        const Kymoline::TChannelHistory &history = window.Chart()->History();
+        QCOMPARE(history.Pushed(0), 4);
+        QVERIFY(history.Times(0).Newest() == 0.5);
+        QVERIFY(history.Times(1).Newest() == 0.5);
+        QCOMPARE(history.Back(1, 0), 5.0);
+        QVERIFY(!window.Chart()->Paused());  // stands paused only when loaded whole
+        window.Watch(&intake, feed);
+        QVERIFY2(window.CountsText().contains(QStringLiteral("clock went back 1 times (re-based)")),
+                 qPrintable(window.CountsText()));
+        QCOMPARE(window.windowTitle(), QStringLiteral("kymoplot - ") + record);
+        window.Watch(nullptr, {});
+        thread.Stop();
+
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("0.7,a,oops\n");
+        file.close();
+        options.Speed = 0;
+        TIntake broken(feed, nullptr, Start);
+        TSourceThread failing(options, broken);
+        QSignalSpy states(&failing, &TSourceThread::stateChanged);
+        failing.Start();
+        QTRY_VERIFY(!states.isEmpty() &&
+                    states.last().at(0).value<TSource::TState>() == TSource::TState::Failed);
+        QCOMPARE(states.last().at(1).toString(), record + ": line 7: the value \"oops\" is not a number");
     }
 
     void window()

@@ -83,6 +83,12 @@ private slots:
         QCOMPARE(QString::fromStdString(timed.Error), QString());
         QCOMPARE(timed.Options.TimeField, std::string("2"));
         QCOMPARE(timed.Options.TimeUnitsPerSecond, 1e6);
+        QCOMPARE(none.Options.Speed, 1.0);
+        const TOptionsResult replay = Parse({"--replay", "r.csv", "--speed=0.25"});
+        QCOMPARE(QString::fromStdString(replay.Error), QString());
+        QCOMPARE(replay.Options.Replay, std::string("r.csv"));
+        QCOMPARE(replay.Options.Speed, 0.25);
+        QCOMPARE(Parse({"--replay", "r.csv", "--speed", "0"}).Options.Speed, 0.0);
         QCOMPARE(all.Options.History, 20);
         QCOMPARE(all.Options.Record, std::string("out.csv"));
         QCOMPARE(all.Options.Title, std::string("Bench"));
@@ -150,6 +156,16 @@ private slots:
         QTest::newRow("mqtt without topic") << QStringList{"mqtt://broker"} << "no topic";
         QTest::newRow("bad IPv6") << QStringList{"tcp://[::1:5"} << "lacks its ']'";
         QTest::newRow("empty record") << QStringList{"--record="} << "--record needs a file name";
+        QTest::newRow("empty replay") << QStringList{"--replay="} << "--replay needs a file name";
+        QTest::newRow("replay and a source") << QStringList{"--replay", "r.csv", "in.txt"}
+                                             << "--replay plays a record in place of a source, not with 'in.txt'";
+        QTest::newRow("replay with a time field") << QStringList{"--replay", "r.csv", "--time", "t"}
+                                                  << "--time does not go with --replay";
+        QTest::newRow("speed alone") << QStringList{"--speed", "2"} << "--speed goes with --replay";
+        QTest::newRow("speed negative") << QStringList{"--replay=r", "--speed=-1"} << "--speed takes a number from 0";
+        QTest::newRow("speed infinite") << QStringList{"--replay=r", "--speed=inf"} << "not 'inf'";
+        QTest::newRow("speed a word") << QStringList{"--replay=r", "--speed=fast"} << "not 'fast'";
+        QTest::newRow("speed empty") << QStringList{"--replay=r", "--speed="} << "not ''";
     }
     void errors()
     {

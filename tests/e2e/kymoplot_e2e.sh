@@ -11,7 +11,9 @@
 # and in order (and a partial first line is dropped), and on a screenshot
 # that both channels' traces are there in their colours.
 # The program ends in each of the ways that must leave the record complete:
-# timed: a serial board that prints its own clock (--time), reset halfway.
+# timed: a serial board that prints its own clock (--time), reset halfway;
+# the time axis's labels under the grid lines, and the record replayed
+# (--replay --speed 0) drawing the same picture.
 # the end of input with --exit-at-end (fifo), Ctrl+Q (tcp), its window closed
 # (serial), SIGINT (udp) and SIGTERM (the others).
 # Usage: kymoplot_e2e.sh MODE KYMOPLOT SCREENPROBE OUTPUT_DIR XCLOSE
@@ -138,6 +140,22 @@ for colour in FF0000 00FF00; do
     [ "$n" -gt 0 ] || fail "no trace in $colour"
 done
 
+# On the clock: the oldest two seconds, standing still (Home), with the time
+# axis's labels under the chart's moving grid lines; kept for the replay.
+chart_shot() {
+    x_click $((WIDTH / 2)) $((HEIGHT / 2))   # the chart, for the keyboard
+    xdotool key Home
+    xdotool mousemove --window "$WINDOW" 2 $((HEIGHT - 5))   # no value hint under the pointer
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    x_screenshot "$1"
+    "$probe" timelabels "$1" $((X + 60)) "$Y" $((WIDTH - 300)) $((HEIGHT - 30)) || fail "the time axis's labels in $1"
+}
+if [ "$mode" = timed ]; then
+    chart_shot "$out/kymoplot_timed_home.png"
+    live_x=$X live_y=$Y
+fi
+
 if [ "$mode" = fifo ]; then
     exec 3>&-   # end of input: kymoplot quits by itself, all recorded
     wait "$APP_PID" || fail "kymoplot ended with status $?"
@@ -159,6 +177,19 @@ APP_PID=""
 if [ "$mode" = timed ]; then
     data check "$record" 0 $count $name_a $name_b --device-times || fail "the record"
     data timecheck "$record" $count $((count / 2)) || fail "the record's times"
+    # The record loaded whole draws the same chart, axes and legend at the
+    # same view, pixel for pixel.
+    x_launch "$title" "$program" --replay "$record" --speed 0 --span 2s --title "$title"
+    sleep 1
+    chart_shot "$out/kymoplot_replay_home.png"
+    [ "$X,$Y" = "$live_x,$live_y" ] || fail "the replay's window is at $X,$Y, the live one's at $live_x,$live_y"
+    convert "$out/kymoplot_timed_home.png" -crop $((WIDTH - 8))x$((HEIGHT - 45))+$((X + 4))+$((Y + 4)) +repage \
+        "$out/kymoplot_timed_lane.png"
+    "$probe" same "$out/kymoplot_replay_home.png" $((X + 4)) $((Y + 4)) "$out/kymoplot_timed_lane.png" ||
+        fail "the replay draws another picture"
+    kill -TERM "$APP_PID"
+    wait "$APP_PID" || fail "the replay ended with status $? after SIGTERM"
+    APP_PID=""
 else
     data check "$record" 0 $count $name_a $name_b || fail "the record"
 fi

@@ -4,10 +4,17 @@
 // that colour along the rectangle, a row (H = 1) or a column (W = 1).
 // screenprobe same IMAGE X Y PICTURE: whether PICTURE lies in IMAGE at (X, Y)
 // pixel for pixel; prints the pixels that differ (the first few) and fails.
+// screenprobe timelabels IMAGE X Y W H: finds in the rectangle a chart (the
+// black rows), its vertical grid lines (the columns mostly of the grid's
+// green) and the labels in the strip under it (runs of columns with ink);
+// prints them and fails unless there are two labels or more, each centred
+// on a grid line within 2 pixels (but those pushed in at the chart's ends).
 #include <QCoreApplication>
 #include <QImage>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -33,8 +40,95 @@ int Same(const char *shotFile, int x0, int y0, const char *pictureFile)
 
 }  // namespace
 
+int TimeLabels(const QImage &image, int x0, int y0, int w, int h)
+{
+    const QRgb black = 0xFF000000u, grid = 0xFF008000u;
+    const auto at = [&](int x, int y) { return image.pixel(x0 + x, y0 + y) | 0xFF000000u; };
+    const auto share = [&](int y, QRgb colour) {
+        int n = 0;
+        for (int x = 0; x < w; ++x)
+            n += at(x, y) == colour;
+        return double(n) / w;
+    };
+    int top = 0, bottom = h - 1;
+    while (top < h && share(top, black) < 0.3)
+        ++top;
+    while (bottom > top && share(bottom, black) < 0.3)
+        --bottom;
+    if (top >= bottom) {
+        std::printf("no chart in the rectangle\n");
+        return 1;
+    }
+    // The chart's columns: those black at half its height or on a line.
+    int left = 0, right = w - 1;
+    const auto inChart = [&](int x) {
+        const QRgb c = at(x, (top + bottom) / 2);
+        return c == black || c == grid;
+    };
+    while (left < w && !inChart(left))
+        ++left;
+    while (right > left && !inChart(right))
+        --right;
+    std::vector<int> lines;
+    for (int x = left; x <= right; ++x) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            n += at(x, y) == grid;
+        if (n * 4 >= bottom - top + 1)
+            lines.push_back(x);
+    }
+    // Labels: the strip's background is its most common colour.
+    const int stripTop = bottom + 1, stripRows = std::min(20, h - stripTop);
+    std::map<QRgb, int> colours;
+    for (int y = stripTop; y < stripTop + stripRows; ++y)
+        for (int x = left; x <= right; ++x)
+            ++colours[at(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto &[colour, n] : colours)
+        if (n > most)
+            background = colour, most = n;
+    std::vector<std::pair<int, int>> labels;  // first and last column
+    int gap = 99;
+    for (int x = left; x <= right; ++x) {
+        bool ink = false;
+        for (int y = stripTop; y < stripTop + stripRows && !ink; ++y)
+            ink = qGray(at(x, y)) + 60 < qGray(background);
+        if (ink && gap >= 4)
+            labels.push_back({x, x});
+        else if (ink)
+            labels.back().second = x;
+        gap = ink ? 0 : gap + 1;
+    }
+    std::printf("chart columns %d..%d, rows %d..%d; grid lines at", left, right, top, bottom);
+    for (const int x : lines)
+        std::printf(" %d", x);
+    std::printf("; labels at");
+    int wrong = 0;
+    for (const auto &[first, last] : labels) {
+        const double centre = (first + last) / 2.0;
+        bool onLine = false;
+        for (const int x : lines)
+            onLine = onLine || std::abs(centre - x) <= 2;
+        const bool pushedIn = first <= left + 1 || last >= right - 1;
+        std::printf(" %d-%d%s", first, last, onLine || pushedIn ? "" : "(off)");
+        wrong += !onLine && !pushedIn;
+    }
+    std::printf("\n");
+    return labels.size() >= 2 && lines.size() >= 2 && wrong == 0 ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 7 && std::strcmp(argv[1], "timelabels") == 0) {
+        const QImage image = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        const int x = atoi(argv[3]), y = atoi(argv[4]), w = atoi(argv[5]), h = atoi(argv[6]);
+        if (image.isNull() || x < 0 || y < 0 || w < 1 || h < 1 || x + w > image.width() || y + h > image.height()) {
+            std::fprintf(stderr, "cannot read %s, or the rectangle is not in it\n", argv[2]);
+            return 2;
+        }
+        return TimeLabels(image, x, y, w, h);
+    }
     if (argc == 6 && std::strcmp(argv[1], "same") == 0)
         return Same(argv[2], atoi(argv[3]), atoi(argv[4]), argv[5]);
     const bool runs = argc > 1 && std::strcmp(argv[1], "runs") == 0;
