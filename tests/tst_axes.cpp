@@ -7,6 +7,7 @@
 #include <kymoline/KymolineValueAxis.h>
 
 #include <QGridLayout>
+#include <QScreen>
 #include <climits>
 
 using namespace Kymoline;
@@ -146,6 +147,30 @@ private slots:
         qputenv("TZ", "UTC");
         tzset();
         QCOMPARE(w.Times->Labels()[4].Text, QStringLiteral("00:01:35"));
+    }
+
+    // Paused, a jump of the view repaints the chart once: what both axes
+    // then show on the screen is what they would draw for that picture, not
+    // the picture before it (the labels are read after the chart painted).
+    void followAJumpWhilePaused_data() { EditionRows(); }
+    void followAJumpWhilePaused()
+    {
+        TAxesWindow w(EditionOfRow());
+        w.Chart->setXAxis(TCustomKymoline::TXAxis::Time);
+        w.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
+        for (int i = 0; i < 400; ++i)
+            w.Chart->AddPointAt(0, i * 0.05, i < 200 ? i : 10 * i, QString());
+        const auto onScreen = [&](QWidget *axis) {
+            QTest::qWait(50);
+            const QImage screen = w.Window->screen()->grabWindow(w.Window->winId()).toImage();
+            return screen.copy(QRect(axis->mapTo(w.Window.get(), QPoint(0, 0)), axis->size()))
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        for (const double end : {10.0, 13.3, 19.95}) {
+            w.Chart->setViewEnd(end);
+            QCOMPARE(onScreen(w.Times), w.Picture(w.Times));
+            QCOMPARE(onScreen(w.Values), w.Picture(w.Values));
+        }
     }
 };
 

@@ -29,19 +29,33 @@ void TKymolineAxis::SetChart(TCustomKymoline *chart)
     update();
 }
 
-// After the chart's paint event the labels are those of the picture it drew.
+// A filter sees the chart's paint event before the chart paints: the labels
+// of the picture it is about to draw are read once it has (a queued call,
+// one for any number of paints before it runs). A move or a resize of the
+// chart moves the labels at once.
 bool TKymolineAxis::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Paint || type == QEvent::Resize || type == QEvent::Move) && watched == watched_.data()) {
-        std::vector<TLabel> labels = SafeLabels();
-        if (labels != shown_ || type != QEvent::Paint) {
-            shown_ = std::move(labels);
-            updateGeometry();
-            update();
-        }
+    if (watched != watched_.data())
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::Paint && !following_) {
+        following_ = true;
+        QMetaObject::invokeMethod(this, [this] { Follow(false); }, Qt::QueuedConnection);
+    } else if (type == QEvent::Resize || type == QEvent::Move) {
+        Follow(true);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TKymolineAxis::Follow(bool moved)
+{
+    following_ = false;
+    std::vector<TLabel> labels = SafeLabels();
+    if (labels == shown_ && !moved)
+        return;
+    shown_ = std::move(labels);
+    updateGeometry();
+    update();
 }
 
 // Asked inside Qt's event delivery (a paint, a size hint, the chart's

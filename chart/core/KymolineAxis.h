@@ -11,8 +11,8 @@ namespace Kymoline {
 class TCustomKymoline;
 
 // What both axis widgets share: a chart to follow, bound with SetChart and
-// placed by the program in its layout. The axis repaints when the chart
-// paints and its labels changed; it reads the chart through its public
+// placed by the program in its layout. The axis repaints after the chart
+// painted when its labels changed; it reads the chart through its public
 // calls and lines its labels up with the chart's grid wherever the two
 // stand in their window.
 class KYMOLINE_EXPORT TKymolineAxis : public QWidget {
@@ -43,11 +43,15 @@ protected:
     QPoint FromChart(QPoint point) const;
 
 private:
+    // Repaints when the chart's labels changed since last time, or moved.
+    void Follow(bool moved);
+
     // The chart as a QObject while it lives: a guard that never casts, so
     // that the events of a chart being destroyed are only compared with it.
     QPointer<QObject> watched_;
     TCustomKymoline *chart_ = nullptr;
     std::vector<TLabel> shown_;  // the labels last painted
+    bool following_ = false;     // a Follow() is on its way
 };
 
 }  // namespace Kymoline

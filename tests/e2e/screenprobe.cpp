@@ -59,12 +59,15 @@ int TimeLabels(const QImage &image, int x0, int y0, int w, int h)
         std::printf("no chart in the rectangle\n");
         return 1;
     }
-    // The chart's columns: those black at half its height or on a line.
-    int left = 0, right = w - 1;
+    // The chart's columns: mostly black or grid (a label beside it has some
+    // black pixels, never most).
     const auto inChart = [&](int x) {
-        const QRgb c = at(x, (top + bottom) / 2);
-        return c == black || c == grid;
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            n += at(x, y) == black || at(x, y) == grid;
+        return n * 2 > bottom - top + 1;
     };
+    int left = 0, right = w - 1;
     while (left < w && !inChart(left))
         ++left;
     while (right > left && !inChart(right))
@@ -78,7 +81,8 @@ int TimeLabels(const QImage &image, int x0, int y0, int w, int h)
             lines.push_back(x);
     }
     // Labels: the strip's background is its most common colour.
-    const int stripTop = bottom + 1, stripRows = std::min(20, h - stripTop);
+    // The strip under the chart, below its frame.
+    const int stripTop = bottom + 4, stripRows = std::min(16, h - stripTop);
     std::map<QRgb, int> colours;
     for (int y = stripTop; y < stripTop + stripRows; ++y)
         for (int x = left; x <= right; ++x)
@@ -94,7 +98,7 @@ int TimeLabels(const QImage &image, int x0, int y0, int w, int h)
         bool ink = false;
         for (int y = stripTop; y < stripTop + stripRows && !ink; ++y)
             ink = qGray(at(x, y)) + 60 < qGray(background);
-        if (ink && gap >= 4)
+        if (ink && gap >= 8)  // a space within a label is narrower
             labels.push_back({x, x});
         else if (ink)
             labels.back().second = x;
