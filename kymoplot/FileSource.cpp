@@ -43,15 +43,26 @@ bool TFileSource::Open()
     fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd_ < 0 || fstat(fd_, &info) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
+        const QString reason = QString::fromLocal8Bit(std::strerror(error));
         Close();
         if (endAtEnd_) {
             intake_.End();
-            Report(TState::Failed, QStringLiteral("cannot open %1: %2").arg(path_, reason));
+            ReportFailure(QStringLiteral("cannot open %1: %2").arg(path_, reason));
             return false;
         }
         if (reason != waitingFor_)
-            Report(TState::Waiting, QStringLiteral("waiting for %1: %2").arg(path_, reason));
+            Report(TState::Waiting, error == ENOENT ? QStringLiteral("waiting for %1 to appear").arg(path_)
+                                                    : QStringLiteral("waiting for %1: %2").arg(path_, reason));
+        waitingFor_ = reason;
+        return false;
+    }
+    // A folder made where the file was awaited: nothing to read there.
+    if (S_ISDIR(info.st_mode)) {
+        Close();
+        const QString reason = QStringLiteral("a folder");
+        if (reason != waitingFor_)
+            ReportFailure(QStringLiteral("%1 is a folder, not a file, FIFO or serial port").arg(path_));
         waitingFor_ = reason;
         return false;
     }

@@ -27,6 +27,7 @@ TLegend::TLegend(QWidget *parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setIconSize({14, 14});
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    setTextElideMode(Qt::ElideMiddle);  // the name's start and the value stay in sight
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { emit toggled(row(item)); });
 }
 
@@ -59,7 +60,15 @@ QSize TLegend::sizeHint() const
 {
     const int entries = count() > 0 ? sizeHintForColumn(0) : fontMetrics().horizontalAdvance(QStringLiteral("channel  0.000"));
     const int width = entries + 2 * frameWidth() + verticalScrollBar()->sizeHint().width() + 4;
-    return {std::clamp(width, 100, 320), QListWidget::sizeHint().height()};
+    // Never more than a quarter of what holds it: in a small window the
+    // chart keeps the room, and the entries are cut in the middle.
+    const int most = parentWidget() ? std::max(MinimumWidth, parentWidget()->width() / 4) : 320;
+    return {std::min(std::clamp(width, 100, 320), most), QListWidget::sizeHint().height()};
+}
+
+QSize TLegend::minimumSizeHint() const
+{
+    return {MinimumWidth, QListWidget::minimumSizeHint().height()};
 }
 
 }  // namespace Kymoplot

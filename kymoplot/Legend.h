@@ -17,11 +17,16 @@ public:
     void SetEntry(int channel, QRgb color, const QString &name, const QString &value, bool shown);
     int Entries() const { return count(); }
 
-    // As wide as its widest entry (within bounds), so the chart keeps the rest.
+    // As wide as its widest entry (within bounds, and at most a quarter of
+    // its parent's width), so the chart keeps the rest.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void toggled(int channel);
+
+private:
+    static constexpr int MinimumWidth = 48;
 };
 
 }  // namespace Kymoplot

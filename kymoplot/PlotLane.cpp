@@ -52,6 +52,14 @@ TPlotLane::TPlotLane(const TPlotOptions &options, QWidget *parent) : QWidget(par
             chart_->SetChannelVisible(channel, !chart_->ChannelVisible(channel));
     });
     connect(chart_, &TKymoline::channelVisibilityChanged, this, &TPlotLane::RefreshLegend);
+    connect(chart_, &TKymoline::pausedChanged, this, &TPlotLane::RefreshLegend);
+}
+
+// The legend's width follows the lane's.
+void TPlotLane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    legend_->updateGeometry();
 }
 
 void TPlotLane::Refresh(const TIntake *intake)
@@ -65,11 +73,15 @@ void TPlotLane::RefreshLegend()
     if (!intake_)
         return;
     const std::vector<std::string> names = intake_->Names();
+    // Paused, the values the picture shows at its right edge; live, the
+    // newest, which may not have reached the chart yet.
+    const bool paused = chart_->Paused();
     for (int channel = 0; channel < int(names.size()); ++channel) {
         const std::string &name = names[std::size_t(channel)];
+        const double value = paused ? chart_->EdgeValue(channel) : intake_->Newest(channel);
         legend_->SetEntry(channel, Kymoline::ColorToRgb(Kymoline::PaletteColor(channel)),
                           name.empty() ? QString::number(channel) : QString::fromStdString(name),
-                          TKymoline::ValueString(intake_->Newest(channel)),
+                          TKymoline::ValueString(value),
                           channel > chart_->LastChannel() || chart_->ChannelVisible(channel));
     }
 }

@@ -32,6 +32,9 @@ public:
     // The legend at what intake has taken (null: nothing yet).
     void Refresh(const TIntake *intake);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void RefreshLegend();
 

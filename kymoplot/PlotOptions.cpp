@@ -329,14 +329,16 @@ Options:
   --help            shows this text
   --version         shows the version
 
-Keys: Space pauses and resumes (recording goes on); Left, Right, Page Up, Page
-Down, Home and End scroll back (a tenth of the width, a width, to the oldest,
-to live); on the clock + and - (or Ctrl+wheel) zoom; Ctrl+S saves the picture;
+Keys: Space pauses and resumes (recording goes on; the status bar says where
+the picture stands, the legend shows its values there); Left, Right, Page Up,
+Page Down, Home and End scroll back (a tenth of the width, a width, to the
+oldest, to live); on the clock + and - (or Ctrl+wheel) zoom; Ctrl+S saves the picture;
 Ctrl+E saves the values; Ctrl+Q quits.
 
 Exit status: 0 when it ends normally, 1 when the record could not be written
 or the memory could not hold what is asked, 2 for a wrong option or source,
-or a file to replay that is not a record.
+a file to replay that is not a record, or with --exit-at-end a source that
+could not be read.
 )";
 }
 

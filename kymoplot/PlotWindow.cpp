@@ -16,9 +16,11 @@ namespace Kymoplot {
 
 TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWindow(parent)
 {
-    const std::string &source = options.Replay.empty() ? options.Source.Text : options.Replay;
-    setWindowTitle(options.Title.empty() ? QStringLiteral("kymoplot - %1").arg(QString::fromStdString(source))
-                                         : QString::fromStdString(options.Title));
+    QString source = QString::fromStdString(options.Replay.empty() ? options.Source.Text : options.Replay);
+    if (options.Replay.empty() && options.Source.Kind == TSourceAddress::TKind::Stdin)
+        source = QStringLiteral("standard input");
+    title_ = options.Title.empty() ? QStringLiteral("kymoplot - %1").arg(source) : QString::fromStdString(options.Title);
+    setWindowTitle(title_);
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(4, 4, 4, 4);
@@ -37,6 +39,7 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
     status_ = std::make_unique<TStatusLine>(statusBar());
     MapKeys(this, Chart());
 
+    connect(Chart(), &TKymoline::pausedChanged, this, &TPlotWindow::RefreshView);
     connect(&refresh_, &QTimer::timeout, this, &TPlotWindow::Refresh);
     refresh_.start(100);
     resize(960, 540);
@@ -79,6 +82,39 @@ QString TPlotWindow::SourceText() const
 QString TPlotWindow::CountsText() const
 {
     return status_->CountsText();
+}
+
+QString TPlotWindow::CountsToolTip() const
+{
+    return status_->CountsToolTip();
+}
+
+QString TPlotWindow::ViewText() const
+{
+    return status_->ViewText();
+}
+
+// Paused on the clock: the time at the right edge, and how far that lies
+// behind the newest value; in samples, how many lie right of the picture.
+void TPlotWindow::RefreshView()
+{
+    TKymoline *chart = Chart();
+    const bool paused = chart->Paused();
+    QString text;
+    if (paused && chart->XAxis() == TKymoline::TXAxis::Time) {
+        const double end = chart->ViewEnd();
+        text = QStringLiteral("paused at %1").arg(chart->TimeString(end, chart->TimeGridStep() / 10));
+        const double newest = intake_ ? intake_->NewestTime() : std::nan("");
+        if (newest > end)
+            text += QStringLiteral(", %1 s before the newest value").arg(QString::number(newest - end, 'f', 3));
+    } else if (paused) {
+        text = chart->ScrollBack() > 0 ? QStringLiteral("paused, %1 samples back").arg(chart->ScrollBack())
+                                       : QStringLiteral("paused");
+    }
+    status_->ShowView(text);
+    const QString title = paused ? title_ + QStringLiteral(" (paused)") : title_;
+    if (windowTitle() != title)
+        setWindowTitle(title);
 }
 
 QString TPlotWindow::WarningText() const
@@ -124,6 +160,7 @@ void TPlotWindow::StandAt(double time)
 void TPlotWindow::Refresh()
 {
     lane_->Refresh(intake_);
+    RefreshView();
     if (intake_)
         status_->ShowCounts(*intake_, feed_.get(), Chart()->OutOfRange());
     RefreshWarning();

@@ -41,6 +41,9 @@ public:
     void Watch(const TIntake *intake, std::shared_ptr<Kymoline::TKymolineFeed> feed);
     QString SourceText() const;
     QString CountsText() const;
+    QString CountsToolTip() const;
+    // Where the view stands when paused or scrolled back; empty when live.
+    QString ViewText() const;
     // What went wrong beyond the source (the record, the memory), in full
     // under the chart; empty when all is well.
     QString WarningText() const;
@@ -58,10 +61,12 @@ public slots:
 
 private:
     void RefreshWarning();
+    void RefreshView();
 
     TPlotLane *lane_ = nullptr;
     std::unique_ptr<TStatusLine> status_;
     QLabel *warning_ = nullptr;
+    QString title_;  // as the options make it; " (paused)" is added while paused
     QStringList chartWarnings_;
     QTimer refresh_;
     const TIntake *intake_ = nullptr;

@@ -65,9 +65,7 @@ void TReplaySource::Fail(const QString &text)
 {
     intake_.EndOfRecorded();
     intake_.Close();
-    Report(TState::Failed, text);
-    if (Status())
-        Status()->End();
+    ReportFailure(text);
 }
 
 void TReplaySource::Play()

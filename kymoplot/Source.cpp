@@ -26,4 +26,11 @@ void TSource::Finish()
         status_->End();
 }
 
+void TSource::ReportFailure(const QString &text)
+{
+    Report(TState::Failed, text);
+    if (endAtEnd_ && status_)
+        status_->End();
+}
+
 }  // namespace Kymoplot

@@ -48,6 +48,9 @@ protected:
     // Parses what is left and writes out the record, then says the stream
     // has ended.
     void Finish();
+    // Says why the source cannot go on; with endAtEnd that ends it too, so
+    // that a script's run ends rather than waits.
+    void ReportFailure(const QString &text);
 
     TIntake &intake_;
     const bool endAtEnd_;

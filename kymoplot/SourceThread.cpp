@@ -78,10 +78,10 @@ TSource *TSourceThread::Make(const TPlotOptions &options, TIntake &intake)
     const QString path = QString::fromStdString(address.Path);
     const int baud = options.Baud;
     struct stat info {};
-    if (::stat(address.Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (::stat(address.Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
         return MakeStream(intake, endAtEnd, path, baud);
     // A file, or a path still to come, which may turn out to be a FIFO or a
-    // serial port plugged in later.
+    // serial port plugged in later (or a folder, which it refuses).
     return new TFileSource(intake, endAtEnd, path, [&intake, endAtEnd, path, baud] {
         return std::unique_ptr<TSource>(MakeStream(intake, endAtEnd, path, baud));
     });

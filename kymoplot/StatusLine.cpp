@@ -4,25 +4,53 @@
 
 #include <kymoline/KymolineFeed.h>
 
-#include <QLabel>
+#include "ElidedLabel.h"
+
 #include <QStatusBar>
 #include <cmath>
 
 namespace Kymoplot {
 
-TStatusLine::TStatusLine(QStatusBar *bar) : source_(new QLabel(bar)), counts_(new QLabel(bar))
+TStatusLine::TStatusLine(QStatusBar *bar) : source_(new TElidedLabel(bar)), counts_(new TElidedLabel(bar))
 {
+    view_ = new TElidedLabel(bar);
+    QFont bold = view_->font();
+    bold.setBold(true);
+    view_->setFont(bold);
+    view_->hide();
     bar->addWidget(source_, 1);
+    bar->addPermanentWidget(view_);
     bar->addPermanentWidget(counts_);
     clock_.start();
 }
 
+void TStatusLine::ShowView(const QString &text)
+{
+    view_->SetText(text);
+    view_->setVisible(!text.isEmpty());
+}
+
+QString TStatusLine::CountsToolTip() const
+{
+    return counts_->toolTip();
+}
+
+QString TStatusLine::ViewText() const
+{
+    return view_->text();
+}
+
 void TStatusLine::ShowSource(TSource::TState state, const QString &text)
 {
-    source_->setText(text);
-    source_->setStyleSheet(state == TSource::TState::Failed || state == TSource::TState::Reconnecting
-                               ? QStringLiteral("color: #c00000")
-                               : QString());
+    source_->SetText(text);
+    // Red while it fails, amber while nothing can come yet (a file still
+    // missing, a connection under way).
+    QPalette palette = source_->parentWidget()->palette();
+    if (state == TSource::TState::Failed || state == TSource::TState::Reconnecting)
+        palette.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
+    else if (state == TSource::TState::Waiting)
+        palette.setColor(QPalette::WindowText, QColor(0x9a, 0x5b, 0x00));
+    source_->setPalette(palette);
 }
 
 QString TStatusLine::SourceText() const
@@ -76,10 +104,8 @@ void TStatusLine::ShowCounts(const TIntake &intake, const Kymoline::TKymolineFee
                                 .arg(counts.PartialLines)
                                 .arg(counts.LongLines)
                                 .arg(feedDropped);
-    if (counts_->toolTip() != details)
-        counts_->setToolTip(details);
-    if (counts_->text() != text)
-        counts_->setText(text);
+    counts_->SetDetails(details);
+    counts_->SetText(text);
 }
 
 }  // namespace Kymoplot

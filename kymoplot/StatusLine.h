@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QString>
 
-class QLabel;
 class QStatusBar;
 
 namespace Kymoline {
@@ -14,12 +13,14 @@ class TKymolineFeed;
 
 namespace Kymoplot {
 
+class TElidedLabel;
 class TIntake;
 
 // The window's status bar: how the source stands (in red while it fails or
-// reconnects) on the left, and on the right the rates and counts of what
+// reconnects, amber while it waits) on the left, and on the right the rates and counts of what
 // has come, what was dropped and why (in its tooltip), skipped, out of
-// range and refused.
+// range and refused. Both are cut in the middle where the window is too
+// narrow for them, whole in their tooltips.
 class TStatusLine {
 public:
     explicit TStatusLine(QStatusBar *bar);
@@ -27,12 +28,17 @@ public:
     void ShowSource(TSource::TState state, const QString &text);
     // The counts now; the rates over the last second or so.
     void ShowCounts(const TIntake &intake, const Kymoline::TKymolineFeed *feed, quint64 outOfRange);
+    // Where the view stands when it is not live ("paused at 12.345 s, ..."); empty: live.
+    void ShowView(const QString &text);
     QString SourceText() const;
     QString CountsText() const;
+    QString CountsToolTip() const;
+    QString ViewText() const;
 
 private:
-    QLabel *source_ = nullptr;
-    QLabel *counts_ = nullptr;
+    TElidedLabel *source_ = nullptr;
+    TElidedLabel *counts_ = nullptr;
+    TElidedLabel *view_ = nullptr;
     // For the rates: the totals a second or so ago, and when.
     QElapsedTimer clock_;
     qint64 rateSince_ = 0;

@@ -40,7 +40,7 @@ void TStreamSource::Start()
         // thread could then never be stopped.
         fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
-            Report(TState::Failed, QStringLiteral("cannot open %1: %2").arg(path_, Reason(errno)));
+            ReportFailure(QStringLiteral("cannot open %1: %2").arg(path_, Reason(errno)));
             return;
         }
     }
@@ -63,7 +63,8 @@ void TStreamSource::ReadSome()
     notifier_->setEnabled(false);
     if (got < 0) {
         intake_.End();
-        Report(TState::Failed, QStringLiteral("reading failed: %1").arg(Reason(error)));
+        ReportFailure(QStringLiteral("reading %1 failed: %2")
+                          .arg(path_.isEmpty() ? QStringLiteral("standard input") : path_, Reason(error)));
         return;
     }
     Finish();

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -69,6 +70,12 @@ int Run(int argc, char **argv)
     if (options.Version) {
         std::printf("kymoplot %s\n", KYMOPLOT_VERSION);
         return 0;
+    }
+    // A folder named as the source would only ever fail to be read.
+    if (struct stat info {}; options.Replay.empty() && options.Source.Kind == TSourceAddress::TKind::Path &&
+                             ::stat(options.Source.Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "kymoplot: %s is a folder, not a file, FIFO or serial port\n", options.Source.Path.c_str());
+        return 2;
     }
     // A file that is not a record is refused whole before anything of it is
     // drawn, with the line that shows it.
@@ -135,8 +142,9 @@ int Run(int argc, char **argv)
         std::fprintf(stderr, "kymoplot: %s\n", recorder.Error().c_str());
         return 1;
     }
-    // A record that changed under the replay into something else.
-    if (failed && !options.Replay.empty()) {
+    // A source that could not be read to its end (a file gone, a record
+    // that changed under the replay into something else).
+    if (failed && (options.ExitAtEnd || !options.Replay.empty())) {
         std::fprintf(stderr, "kymoplot: %s\n", window.SourceText().toLocal8Bit().constData());
         return 2;
     }

@@ -35,6 +35,7 @@ done <<'EOF_CASES'
 ftp://host/file|kymoplot: source 'ftp://host/file': unknown kind of source
 tcp://host|kymoplot: source 'tcp://host': no port
 --record /nonexistent/dir/r.csv|kymoplot: cannot record to /nonexistent/dir/r.csv: No such file or directory
+/tmp|kymoplot: /tmp is a folder, not a file, FIFO or serial port
 EOF_CASES
 
 # A record to replay is checked whole before any window opens: a file that
@@ -62,4 +63,12 @@ printf 'time,channel,value\n0.5,a,1\n0.5,"b,c",-0.25\n1.75,a,nan\n2,a,1e+300\n' 
 QT_QPA_PLATFORM=offscreen timeout 60 "$program" --replay "$work/r.csv" --speed 0 --exit-at-end \
     --record "$work/again.csv" 2>"$work/stderr" || fail "the replay ended with status $?: $(cat "$work/stderr")"
 cmp -s "$work/r.csv" "$work/again.csv" || fail "the replay recorded $(cat "$work/again.csv")"
+
+# A script's source that cannot be read ends the run with status 2, not a
+# window waiting for nothing.
+error=$(QT_QPA_PLATFORM=offscreen timeout 60 "$program" "$work/missing.txt" --exit-at-end 2>&1 >/dev/null)
+status=$?
+[ "$status" = 2 ] || fail "a missing file with --exit-at-end ended with status $status"
+grep -qF "kymoplot: cannot open $work/missing.txt: No such file or directory" <<<"$error" ||
+    fail "a missing file with --exit-at-end said '$error'"
 [ "$failed" = 0 ] && echo "PASS"

@@ -4,12 +4,14 @@
 #include "ChannelPalette.h"
 #include <kymoline/KymolineValueAxis.h>
 #include "Intake.h"
+#include "ElidedLabel.h"
 #include "Legend.h"
 #include "Pixels.h"
 #include "PlotWindow.h"
 #include "Recorder.h"
 #include "SourceThread.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -236,8 +238,7 @@ private slots:
                      QStringLiteral("refused 6 (more than 64 channels: c64, c65, c66, c67, c68, c69)")),
                  qPrintable(window.CountsText()));
         QVERIFY2(window.CountsText().contains(QStringLiteral("dropped 1,")), qPrintable(window.CountsText()));
-        QVERIFY(window.findChild<QStatusBar *>()->findChildren<QLabel *>().last()->toolTip().contains(
-            QStringLiteral("1 lines that were not text")));
+        QVERIFY(window.CountsToolTip().contains(QStringLiteral("1 lines that were not text")));
 
         // The chart's own messages join it, each once.
         window.ShowWarning(QStringLiteral("Not enough memory for channel 3"));
@@ -310,7 +311,9 @@ private slots:
         const QString port = QString::number(closed.serverPort());
         closed.close();
         QTest::newRow("missing file") << "/nonexistent/plot.txt" << TSource::TState::Waiting
-                                      << "waiting for /nonexistent/plot.txt: No such file or directory";
+                                      << "waiting for /nonexistent/plot.txt to appear";
+        QTest::newRow("folder") << QDir::tempPath() << TSource::TState::Failed
+                                << QDir::tempPath() + " is a folder, not a file, FIFO or serial port";
         QTest::newRow("TCP refused") << "tcp://127.0.0.1:" + port << TSource::TState::Reconnecting
                                      << "127.0.0.1:" + port + ": Connection refused; trying again every second";
         QTest::newRow("UDP port taken") << "udp://127.0.0.1:" + QString::number(busyPort_) << TSource::TState::Failed
@@ -544,6 +547,105 @@ private slots:
         QTRY_VERIFY(!states.isEmpty() &&
                     states.last().at(0).value<TSource::TState>() == TSource::TState::Failed);
         QCOMPARE(states.last().at(1).toString(), record + ": line 7: the value \"oops\" is not a number");
+    }
+
+    // Paused or scrolled back, the status bar and the title say so and
+    // how far back; the legend shows the values at the view's right edge,
+    // on the clock and in samples.
+    void pauseShows_data()
+    {
+        QTest::addColumn<bool>("clock");
+        QTest::newRow("time") << true;
+        QTest::newRow("samples") << false;
+    }
+    void pauseShows()
+    {
+        QFETCH(bool, clock);
+        TPlotOptions options;
+        options.XAxis = clock ? TPlotOptions::TXAxis::Time : TPlotOptions::TXAxis::Samples;
+        options.Span = 2;  // so that two samples back is in the history
+        TPlotWindow window(options);
+        const auto feed = window.Chart()->OpenFeed();
+        TIntake intake(feed, nullptr, Start);
+        intake.SetTimeField("t", 1);
+        intake.Read("t:1 a:10 b:-1\nt:2 a:20 b:-2\nt:3 a:30 b:-3\nt:4 a:40\n");
+        window.Watch(&intake, feed);
+        window.Chart()->TakeFeeds();
+        window.Refresh();
+        const auto legend = [&] {
+            window.Refresh();
+            return QStringList{window.Legend()->item(0)->text(), window.Legend()->item(1)->text()};
+        };
+        QCOMPARE(legend(), (QStringList{"a  40", "b  -3"}));
+        QCOMPARE(window.ViewText(), QString());
+        QCOMPARE(window.windowTitle(), QStringLiteral("kymoplot - standard input"));
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(&window, Qt::Key_Space);
+        QVERIFY(window.Chart()->Paused());
+        QVERIFY(window.windowTitle().endsWith(QLatin1String(" (paused)")));
+        if (clock) {
+            window.Chart()->setViewEnd(2.5);
+            QCOMPARE(legend(), (QStringList{"a  20", "b  -2"}));
+            QCOMPARE(window.ViewText(), QStringLiteral("paused at 2.5 s, 1.500 s before the newest value"));
+        } else {
+            window.Chart()->setScrollBack(2);
+            QCOMPARE(legend(), (QStringList{"a  20", "b  -2"}));
+            QCOMPARE(window.ViewText(), QStringLiteral("paused, 2 samples back"));
+        }
+        // New values meanwhile change neither.
+        intake.Read("t:5 a:50 b:-5\n");
+        window.Chart()->TakeFeeds();
+        QCOMPARE(legend(), (QStringList{"a  20", "b  -2"}));
+        QTest::keyClick(window.Chart(), Qt::Key_End);
+        QVERIFY(!window.Chart()->Paused());
+        QCOMPARE(legend(), (QStringList{"a  50", "b  -5"}));
+        QCOMPARE(window.ViewText(), QString());
+        QCOMPARE(window.windowTitle(), QStringLiteral("kymoplot - standard input"));
+        window.Watch(nullptr, {});
+    }
+
+    // At 300 x 180 the window keeps its size: the legend narrows to a
+    // quarter of it and cuts its entries in the middle, the status texts are
+    // cut in the middle and whole in their tooltips. A missing file is
+    // waited for in amber; a folder is refused by name.
+    void smallWindow()
+    {
+        TPlotOptions options;
+        TPlotWindow window(options);
+        const auto feed = window.Chart()->OpenFeed();
+        TIntake intake(feed, nullptr, Start);
+        intake.Read("temperature_outside:21.5 humidity_in_the_lab:40.25\n");
+        window.Watch(&intake, feed);
+        const QString longText =
+            QStringLiteral("waiting for /home/engineer/projects/bench/run-2026-12-17/logs/sensor-board-3.txt to appear");
+        window.ShowSourceState(TSource::TState::Waiting, longText);
+        window.resize(300, 180);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.size(), QSize(300, 180));
+        TLegend *legend = window.Legend();
+        QVERIFY2(legend->width() <= 300 / 4, qPrintable(QString::number(legend->width())));
+        QVERIFY(window.Chart()->width() >= 150);
+        QCOMPARE(legend->textElideMode(), Qt::ElideMiddle);
+
+        const auto labels = window.statusBar()->findChildren<TElidedLabel *>();
+        const auto source = std::find_if(labels.begin(), labels.end(), [&](auto *l) { return l->text() == longText; });
+        QVERIFY(source != labels.end());
+        QVERIFY((*source)->Elided());
+        QCOMPARE((*source)->toolTip(), longText);
+        QCOMPARE((*source)->palette().color(QPalette::WindowText), QColor(0x9a, 0x5b, 0x00));
+        const QImage shown = (*source)->grab().toImage();
+        QVERIFY(shown.width() <= 300);
+        window.Refresh();
+        const auto counts = std::find_if(labels.begin(), labels.end(), [&](auto *l) { return l->text() == window.CountsText(); });
+        QVERIFY(counts != labels.end());
+        QVERIFY((*counts)->toolTip().startsWith(window.CountsText() + QStringLiteral("\n\ndropped: ")));
+        window.resize(1600, 300);
+        QTRY_VERIFY(!(*source)->Elided());
+        QCOMPARE((*source)->toolTip(), QString());
+        window.Watch(nullptr, {});
     }
 
     void window()

@@ -306,6 +306,40 @@ private slots:
         QCOMPARE(samples.Chart->TimeSpan(), 10.0);
     }
 
+    // The value each channel shows at the right edge: live its newest;
+    // paused, the last at or before the edge, on the clock and in samples
+    // (also from a picture the pause froze); none before a channel's first.
+    void edgeValues()
+    {
+        TEditionWindow w(Editions[0]);
+        w.Chart->setXAxis(TCustomKymoline::TXAxis::Time);
+        for (int k = 1; k <= 5; ++k) {
+            w.Chart->AddPointAt(0, k, 10 * k, QString());
+            if (k >= 3)
+                w.Chart->AddPointAt(1, k + 0.5, k, QString());
+        }
+        QCOMPARE(w.Chart->EdgeValue(0), 50.0);
+        QCOMPARE(w.Chart->EdgeValue(1), 5.0);
+        QVERIFY(std::isnan(w.Chart->EdgeValue(2)) && std::isnan(w.Chart->EdgeValue(-1)));
+        const double none = std::nan("");
+        for (const auto &[end, first, second] : {std::tuple{3.0, 30.0, none}, std::tuple{3.5, 30.0, 3.0},
+                                                  std::tuple{0.5, none, none}, std::tuple{4.999, 40.0, 4.0}}) {
+            w.Chart->setViewEnd(end);
+            QCOMPARE(w.Chart->EdgeValue(0), first);
+            QCOMPARE(w.Chart->EdgeValue(1), second);
+        }
+
+        TEditionWindow samples(Editions[0]);
+        for (int k = 1; k <= 20; ++k)
+            samples.Chart->AddPoint(0, k, QString());
+        samples.Chart->setPaused(true);  // the tick grid's picture is frozen: it shows 20 at its edge
+        samples.Chart->AddPoint(0, 21, QString());
+        QCOMPARE(samples.Chart->EdgeValue(0), 20.0);
+        samples.Chart->setSpan(5);  // a window that can move back in a history of 21
+        samples.Chart->setScrollBack(5);
+        QCOMPARE(samples.Chart->EdgeValue(0), 16.0);
+    }
+
     // Times are named as the time base says, in the values under the
     // pointer and in what a screen reader reads.
     void timeTexts()

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QWheelEvent>
 #include <cmath>
+#include <limits>
 
 // The chart's members for a picture on the clock: its properties, its
 // frames, and what the keys and the wheel do to it.
@@ -109,6 +110,24 @@ void TCustomKymoline::setViewEnd(double time)
         return;
     timeView_.MoveTo(time);
     Invalidate();
+}
+
+double TCustomKymoline::EdgeValue(int channel) const
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    if (channel < 0 || channel > history_.LastChannel())
+        return none;
+    if (xAxis_ == TXAxis::Time) {
+        const TTimeRing &times = history_.Times(channel);
+        const long long after = times.FirstAtOrAfter(std::nextafter(ViewEnd(), HUGE_VAL));
+        return after > times.Oldest() ? history_.At(channel, after - 1) : none;
+    }
+    if (!view_.InPicture(channel) || history_.Received(channel) == 0)
+        return none;
+    if (view_.Frozen())
+        return view_.Shown(channel).empty() ? none : view_.Shown(channel).front();
+    const int back = view_.ChannelScroll(channel);
+    return back < history_.Received(channel) ? history_.Back(channel, back) : none;
 }
 
 double TCustomKymoline::OldestTime() const

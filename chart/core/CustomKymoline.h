@@ -219,6 +219,11 @@ public:
     // Moves the right edge to time (a finite time; others raise ERangeError),
     // pausing a live chart; un-pausing returns to the newest.
     void setViewEnd(double time);
+    // The value channel shows at the right edge of the view: live, its
+    // newest; paused or scrolled back, the last one at or before the edge
+    // (on the clock, the last at or before ViewEnd()). NaN where it has none
+    // there, or no such channel.
+    double EdgeValue(int channel) const;
     TRangePolicy RangePolicy() const { return rangePolicy_; }  // Raise
     void setRangePolicy(TRangePolicy policy);
     // The values at the bottom and the top of the picture, in that order: Min
