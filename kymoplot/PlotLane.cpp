@@ -1,8 +1,8 @@
 #include "PlotLane.h"
 
-#include "ChannelPalette.h"
 #include "Intake.h"
 #include "Legend.h"
+#include "TracePalette.h"
 
 #include <kymoline/KymolineTimeAxis.h>
 #include <kymoline/KymolineValueAxis.h>
@@ -43,6 +43,9 @@ TPlotLane::TPlotLane(const TPlotOptions &options, QWidget *parent) : QWidget(par
     } else {
         chart_->setRangePolicy(TKymoline::TRangePolicy::Fit);
     }
+    // Colours of its own, for the black background; the library's palette
+    // is left as it is for every other program.
+    chart_->OnColorQuery = [](auto *, int index, auto) { return TraceColor(index); };
     chart_->setDataCommands(true);
     chart_->setShowHint(true);
     chart_->setAppendValueToHint(true);
@@ -79,7 +82,7 @@ void TPlotLane::RefreshLegend()
     for (int channel = 0; channel < int(names.size()); ++channel) {
         const std::string &name = names[std::size_t(channel)];
         const double value = paused ? chart_->EdgeValue(channel) : intake_->Newest(channel);
-        legend_->SetEntry(channel, Kymoline::ColorToRgb(Kymoline::PaletteColor(channel)),
+        legend_->SetEntry(channel, Kymoline::ColorToRgb(TraceColor(channel)),
                           name.empty() ? QString::number(channel) : QString::fromStdString(name),
                           TKymoline::ValueString(value),
                           channel > chart_->LastChannel() || chart_->ChannelVisible(channel));

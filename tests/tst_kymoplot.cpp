@@ -1,7 +1,6 @@
 // kymoplot's parts between a source and the screen: the record, the intake
 // that waits for the chart rather than drop, and the window (legend, grid
 // values, keys, status) on the picture it puts on the screen.
-#include "ChannelPalette.h"
 #include <kymoline/KymolineValueAxis.h>
 #include "Intake.h"
 #include "ElidedLabel.h"
@@ -10,6 +9,7 @@
 #include "PlotWindow.h"
 #include "Recorder.h"
 #include "SourceThread.h"
+#include "TracePalette.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -486,7 +486,7 @@ private slots:
         QCOMPARE(intake.Names(), (std::vector<std::string>{"a", "b"}));
 
         QVERIFY(!got.isNull() && got.size() == expected.size());
-        QVERIFY(AnyPixelOf(got, clRed) && AnyPixelOf(got, clLime));
+        QVERIFY(AnyPixelOf(got, TraceColor(0)) && AnyPixelOf(got, TraceColor(1)));
         int differ = 0;
         for (int y = 0; y < got.height(); ++y)
             for (int x = 0; x < got.width(); ++x)
@@ -648,6 +648,47 @@ private slots:
         window.Watch(nullptr, {});
     }
 
+    // The plotter's colours on the chart's black: each at least 4.5:1 from
+    // it, at least 45 (CIELAB) from the grid's green, any two 35 apart.
+    void tracePalette()
+    {
+        const auto linear = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        const auto luminance = [&](QRgb c) {
+            return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+        };
+        const auto lab = [&](QRgb c) {
+            const double r = linear(qRed(c)), g = linear(qGreen(c)), b = linear(qBlue(c));
+            const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+            const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047), y = f(0.2126 * r + 0.7152 * g + 0.0722 * b),
+                         z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+            return std::array<double, 3>{116 * y - 16, 500 * (x - y), 200 * (y - z)};
+        };
+        const auto apart = [&](QRgb a, QRgb b) {
+            const auto p = lab(a), q = lab(b);
+            return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+        };
+        TPlotWindow window{TPlotOptions()};
+        const QRgb background = ColorToRgb(window.Chart()->ColorBackground());
+        const QRgb grid = ColorToRgb(window.Chart()->ColorGrid());
+        for (int i = 0; i < int(TracePalette.size()); ++i) {
+            const QRgb colour = ColorToRgb(TraceColor(i));
+            QVERIFY((luminance(colour) + 0.05) / (luminance(background) + 0.05) >= 4.5);
+            QVERIFY2(apart(colour, grid) >= 45, qPrintable(QString::number(colour, 16)));
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(apart(colour, ColorToRgb(TraceColor(j))) >= 35, qPrintable(QString::number(colour, 16)));
+        }
+        QCOMPARE(TraceColor(16), TraceColor(0));
+        // Drawn through the chart's colour event (see window()); the
+        // library's own palette is untouched.
+        TKymoline plain(nullptr);
+        plain.resize(100, 100);
+        plain.AddPoint(0, 5, QString());
+        QVERIFY(AnyPixelOf(plain.grab().toImage(), clRed));
+    }
+
     void window()
     {
         TPlotOptions options;
@@ -676,7 +717,7 @@ private slots:
         QCOMPARE(legend->Entries(), 2);
         QCOMPARE(legend->item(0)->text(), QStringLiteral("up  119"));
         QCOMPARE(legend->item(1)->text(), QStringLiteral("down  -49"));
-        QCOMPARE(legend->item(1)->icon().pixmap(14, 14).toImage().pixel(7, 7), ColorToRgb(Kymoline::PaletteColor(1)));
+        QCOMPARE(legend->item(1)->icon().pixmap(14, 14).toImage().pixel(7, 7), ColorToRgb(TraceColor(1)));
 
         // The grid values follow the fitted range of the picture drawn.
         window.Chart()->repaint();
@@ -694,19 +735,19 @@ private slots:
             const QRect chart(window.Chart()->mapTo(&window, QPoint(0, 0)), window.Chart()->size());
             return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(chart);
         };
-        QVERIFY(AnyPixelOf(screen(), clRed));
-        QVERIFY(AnyPixelOf(screen(), clLime));
+        QVERIFY(AnyPixelOf(screen(), TraceColor(0)));
+        QVERIFY(AnyPixelOf(screen(), TraceColor(1)));
         const auto click = [&](int entry) {
             QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualItemRect(legend->item(entry)).center());
             window.Refresh();
         };
         click(0);
         QVERIFY(!window.Chart()->ChannelVisible(0));
-        QVERIFY(!AnyPixelOf(screen(), clRed));
-        QVERIFY(AnyPixelOf(screen(), clLime));
+        QVERIFY(!AnyPixelOf(screen(), TraceColor(0)));
+        QVERIFY(AnyPixelOf(screen(), TraceColor(1)));
         QVERIFY(legend->item(0)->font().strikeOut());
         click(0);
-        QVERIFY(AnyPixelOf(screen(), clRed));
+        QVERIFY(AnyPixelOf(screen(), TraceColor(0)));
         QVERIFY(!legend->item(0)->font().strikeOut());
 
         // The chart keeps the keyboard: the scroll-back keys reach it.

@@ -134,7 +134,7 @@ shot="$out/kymoplot_$mode.png"
 x_screenshot "$shot"
 # The chart's part of the window: right of the grid values, left of the
 # legend (which shows the same colours) and above the status bar.
-for colour in FF0000 00FF00; do
+for colour in FF5050 19D9FF; do   # kymoplot's first two colours
     n=$("$probe" "$shot" $((X + 90)) $((Y + 10)) $((WIDTH - 340)) $((HEIGHT - 50)) $colour | cut -d' ' -f1)
     echo "trace $colour: $n pixels"
     [ "$n" -gt 0 ] || fail "no trace in $colour"
@@ -179,7 +179,8 @@ if [ "$mode" = timed ]; then
     data timecheck "$record" $count $((count / 2)) || fail "the record's times"
     # The record loaded whole draws the same chart, axes and legend at the
     # same view, pixel for pixel.
-    x_launch "$title" "$program" --replay "$record" --speed 0 --span 2s --title "$title"
+    # Loaded, it stands paused, and its title says so.
+    x_launch "$title( [(]paused[)])?" "$program" --replay "$record" --speed 0 --span 2s --title "$title"
     sleep 1
     chart_shot "$out/kymoplot_replay_home.png"
     [ "$X,$Y" = "$live_x,$live_y" ] || fail "the replay's window is at $X,$Y, the live one's at $live_x,$live_y"
