@@ -8,7 +8,9 @@ namespace Kymoplot {
 
 // The plotter's keys, anywhere in window: Space pauses and resumes the
 // chart, Ctrl+S saves its picture, Ctrl+E its values, Ctrl+Q closes the
-// window. The chart takes its own scroll-back keys.
+// window. The chart takes its own scroll-back keys; in samples they move by
+// its width (a tenth of it for Left and Right, all of it a page), as on the
+// clock.
 void MapKeys(QWidget *window, TKymoline *chart);
 
 }  // namespace Kymoplot

@@ -770,6 +770,39 @@ private slots:
         window.Watch(nullptr, {});
     }
 
+    // In samples, a page is the width (500 samples here) and Left or Right
+    // a tenth of it, as on the clock: ten Page Ups over 50,000 values go
+    // back 5,000.
+    void samplesKeysMoveByTheWidth()
+    {
+        TPlotOptions options;
+        options.XAxis = TPlotOptions::TXAxis::Samples;
+        TPlotWindow window(options);
+        const auto feed = window.Chart()->OpenFeed(1 << 17);
+        TIntake intake(feed, nullptr, Start);
+        std::string lines;
+        for (int i = 0; i < 50000; ++i)
+            lines += std::to_string(i % 100) + '\n';
+        intake.Read(lines);
+        window.Chart()->TakeFeeds();
+        TKymoline *chart = window.Chart();
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(chart, Qt::Key_PageUp);
+        QCOMPARE(chart->ScrollBack(), 5000);
+        QVERIFY(chart->Paused());
+        QTest::keyClick(chart, Qt::Key_Left);
+        QCOMPARE(chart->ScrollBack(), 5050);
+        QTest::keyClick(chart, Qt::Key_Right);
+        QTest::keyClick(chart, Qt::Key_PageDown);
+        QCOMPARE(chart->ScrollBack(), 4500);
+        QTest::keyClick(chart, Qt::Key_Home);
+        QCOMPARE(chart->ScrollBack(), 50000 - 500);
+        QTest::keyClick(chart, Qt::Key_End);
+        QVERIFY(!chart->Paused());
+        QTest::keyClick(chart, Qt::Key_PageDown);  // nothing ahead of live
+        QVERIFY(!chart->Paused());
+    }
+
     void keys()
     {
         TPlotOptions options;
