@@ -57,13 +57,13 @@ private:
 
 }  // namespace
 
-void MapKeys(QWidget *window, TKymoline *chart)
+void MapKeys(QWidget *window, TKymoline *chart, std::function<void()> savePicture)
 {
     new TWidthKeys(chart);
     QObject::connect(new QShortcut(Qt::Key_Space, window), &QShortcut::activated, chart,
                      [chart] { chart->setPaused(!chart->Paused()); });
-    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), window), &QShortcut::activated, chart,
-                     [chart] { Trigger(chart, "savePicture"); });
+    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), window), &QShortcut::activated, window,
+                     std::move(savePicture));
     QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), window), &QShortcut::activated, chart,
                      [chart] { Trigger(chart, "saveValues"); });
     QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window), &QShortcut::activated, window,

@@ -332,8 +332,9 @@ Options:
 Keys: Space pauses and resumes (recording goes on; the status bar says where
 the picture stands, the legend shows its values there); Left, Right, Page Up,
 Page Down, Home and End scroll back (a tenth of the width, a width, to the
-oldest, to live); on the clock + and - (or Ctrl+wheel) zoom; Ctrl+S saves the picture;
-Ctrl+E saves the values; Ctrl+Q quits.
+oldest, to live); on the clock + and - (or Ctrl+wheel) zoom; Ctrl+S saves what
+the window shows (chart, axes, legend, a caption of the source and the time)
+as SOURCE-DATE.png; Ctrl+E saves the values; Ctrl+Q quits.
 
 Exit status: 0 when it ends normally, 1 when the record could not be written
 or the memory could not hold what is asked, 2 for a wrong option or source,

@@ -6,7 +6,10 @@
 #include "KeyMap.h"
 #include "PlotLane.h"
 #include "StatusLine.h"
+#include "WindowPicture.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -16,7 +19,8 @@ namespace Kymoplot {
 
 TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWindow(parent)
 {
-    QString source = QString::fromStdString(options.Replay.empty() ? options.Source.Text : options.Replay);
+    source_ = QString::fromStdString(options.Replay.empty() ? options.Source.Text : options.Replay);
+    QString source = source_;
     if (options.Replay.empty() && options.Source.Kind == TSourceAddress::TKind::Stdin)
         source = QStringLiteral("standard input");
     title_ = options.Title.empty() ? QStringLiteral("kymoplot - %1").arg(source) : QString::fromStdString(options.Title);
@@ -37,7 +41,7 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
     Chart()->setFocus();
 
     status_ = std::make_unique<TStatusLine>(statusBar());
-    MapKeys(this, Chart());
+    MapKeys(this, Chart(), [this] { SavePicture(); });
 
     connect(Chart(), &TKymoline::pausedChanged, this, &TPlotWindow::RefreshView);
     connect(&refresh_, &QTimer::timeout, this, &TPlotWindow::Refresh);
@@ -144,6 +148,29 @@ void TPlotWindow::RefreshWarning()
         return;
     warning_->setText(text);
     warning_->setVisible(!text.isEmpty());
+}
+
+void TPlotWindow::SavePicture()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QString caption = title_ + QStringLiteral("   ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!ViewText().isEmpty())
+        caption += QStringLiteral("   ") + ViewText();
+    const QImage picture = TWindowPicture::Compose(lane_, caption);
+    static QString folder;  // where the last picture went, within the run
+    auto *dialog = new QFileDialog(this, QStringLiteral("Save picture"), folder,
+                                   QStringLiteral("PNG images (*.png);;All files (*)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    dialog->selectFile(TWindowPicture::FileName(source_, now));
+    connect(dialog, &QFileDialog::fileSelected, this, [this, picture](const QString &file) {
+        folder = QFileInfo(file).absolutePath();
+        QString error;
+        if (!TWindowPicture::Save(picture, file, error))
+            ShowWarning(error);
+    });
+    dialog->open();
 }
 
 void TPlotWindow::StandAt(double time)

@@ -49,6 +49,8 @@ public:
     QString WarningText() const;
     // Reads the intake, the chart's range and the clock now, as ten times a second.
     void Refresh();
+    // Asks where to save the window's picture (see TWindowPicture), taken now.
+    void SavePicture();
     // Takes all the feed holds and stands paused with time (NaN: the
     // newest) at the right edge: a record loaded whole, to be browsed.
     void StandAt(double time);
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<TStatusLine> status_;
     QLabel *warning_ = nullptr;
     QString title_;  // as the options make it; " (paused)" is added while paused
+    QString source_;  // as the command line names it
     QStringList chartWarnings_;
     QTimer refresh_;
     const TIntake *intake_ = nullptr;

@@ -10,11 +10,14 @@
 #include "Recorder.h"
 #include "SourceThread.h"
 #include "TracePalette.h"
+#include "WindowPicture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -801,6 +804,77 @@ private slots:
         QVERIFY(!chart->Paused());
         QTest::keyClick(chart, Qt::Key_PageDown);  // nothing ahead of live
         QVERIFY(!chart->Paused());
+    }
+
+    void pictureNames_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("serial port") << "/dev/ttyUSB0" << "ttyUSB0";
+        QTest::newRow("file") << "/tmp/x/tty" << "tty";
+        QTest::newRow("relative file") << "logs/run 3.txt" << "run-3.txt";
+        QTest::newRow("stdin") << "-" << "stdin";
+        QTest::newRow("tcp") << "tcp://bench:5000" << "bench-5000";
+        QTest::newRow("udp any") << "udp://:5001" << "5001";
+        QTest::newRow("mqtt") << "mqtt://broker/lab/#" << "broker-lab";
+        QTest::newRow("hidden file") << "/home/me/.data" << "data";
+        QTest::newRow("nothing left") << "/dev/###" << "kymoplot";
+    }
+    void pictureNames()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        QCOMPARE(TWindowPicture::ShortName(source), name);
+        const QDateTime when(QDate(2026, 12, 17), QTime(10, 31, 7));
+        QCOMPARE(TWindowPicture::FileName(source, when), name + QStringLiteral("-2026-12-17T10-31-07.png"));
+    }
+
+    // Ctrl+S saves what the window shows of the plot: the chart with its
+    // traces, both axes and the legend, over a caption of the source and the
+    // time; the dialog proposes the source's name and the date.
+    void windowPicture()
+    {
+        QTemporaryDir dir;
+        TPlotOptions options;
+        options.Source.Text = "/dev/ttyUSB0";
+        TPlotWindow window(options);
+        const auto feed = window.Chart()->OpenFeed();
+        TIntake intake(feed, nullptr, Start);
+        intake.Read("a:1 b:5\na:3 b:4\n");
+        window.Watch(&intake, feed);
+        window.Chart()->TakeFeeds();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window.findChild<QFileDialog *>()) && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Save picture"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^ttyUSB0-\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d\\.png$"))
+                     .match(QFileInfo(dialog->selectedFiles().value(0)).fileName())
+                     .hasMatch(),
+                 qPrintable(dialog->selectedFiles().value(0)));
+        const QString file = dir.filePath(QStringLiteral("shot.png"));
+        emit dialog->fileSelected(file);
+        dialog->reject();
+        const QImage saved(file);
+        QVERIFY(!saved.isNull());
+        const QImage shown = window.centralWidget()->grab().toImage();
+        QVERIFY(saved.width() >= shown.width() - 8 && saved.height() > window.Chart()->height() + 20);
+        QVERIFY(AnyPixelOf(saved, TraceColor(0)) && AnyPixelOf(saved, TraceColor(1)));
+        // The caption's text, below the lane.
+        const QImage caption = saved.copy(0, saved.height() - 12, saved.width() / 2, 8).convertToFormat(QImage::Format_RGB32);
+        int ink = 0;
+        for (int y = 0; y < caption.height(); ++y)
+            for (int x = 0; x < caption.width(); ++x)
+                ink += qGray(caption.pixel(x, y)) < 100;
+        QVERIFY(ink > 20);
+        QString error;
+        QVERIFY(!TWindowPicture::Save(saved, dir.filePath(QStringLiteral("missing/shot.png")), error));
+        QVERIFY2(error.startsWith(QStringLiteral("cannot save ") + dir.filePath(QStringLiteral("missing/shot.png"))),
+                 qPrintable(error));
+        window.Watch(nullptr, {});
     }
 
     void keys()
