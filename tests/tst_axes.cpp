@@ -9,6 +9,8 @@
 #include <QGridLayout>
 #include <QScreen>
 #include <climits>
+#include <cmath>
+#include <tuple>
 
 using namespace Kymoline;
 
@@ -91,7 +93,7 @@ private slots:
         for (std::size_t i = 0; i < lines.size(); ++i)
             QCOMPARE(labels[i].At, lines[i].At + offset);
         const auto [bottom, top] = w.Chart->ViewRange();
-        QCOMPARE(labels.front().Text, TKymolineValueAxis::ValueText(IsFull(EditionOfRow()) ? top : lines.front().Value));
+        QCOMPARE(labels.front().Text.toDouble(), IsFull(EditionOfRow()) ? top : lines.front().Value);
         const QStringList before = Texts(labels);
         const QImage shown = w.Values->grab().toImage();
         w.Chart->AddPoint(0, 70.0, QString());
@@ -101,6 +103,77 @@ private slots:
     }
 
     // In Samples mode the time axis says how far back each tick line lies.
+    // Under Fit every line stands on a round value, and the labels share
+    // one format: sensors' values around 23, an ADC's 0 to 3.3 V, counts in
+    // the millions, each in both editions.
+    void roundLabelsUnderFit_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<double>("least");
+        QTest::addColumn<double>("greatest");
+        for (int e = 0; e < int(std::size(Editions)); ++e)
+            for (const auto &[name, least, greatest] :
+                 {std::tuple{"sensor", 21.3, 27.9}, std::tuple{"ADC", 0.02, 3.28}, std::tuple{"millions", 950000.0, 1.3e6},
+                  std::tuple{"small", -0.00013, 0.00042}})
+                QTest::addRow("%s %s", Editions[e].Name, name) << e << least << greatest;
+    }
+    void roundLabelsUnderFit()
+    {
+        QFETCH(int, edition);
+        QFETCH(double, least);
+        QFETCH(double, greatest);
+        TAxesWindow w(Editions[edition]);
+        w.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
+        for (int i = 0; i <= 10; ++i)
+            w.Chart->AddPoint(0, least + (greatest - least) * i / 10, QString());
+        w.Picture(w.Values);
+        const QStringList texts = Texts(w.Values->Labels());
+        QVERIFY(texts.size() >= 3);
+        // One format: the same number of characters after the point, or the
+        // same mantissa in exponent form.
+        const auto decimals = [](const QString &text) {
+            const qsizetype e = text.indexOf(QLatin1Char('e'));
+            const QString mantissa = e < 0 ? text : text.left(e);
+            const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+            return point < 0 ? 0 : mantissa.size() - point - 1;
+        };
+        std::vector<double> values;
+        for (const QString &text : texts) {
+            QCOMPARE(decimals(text), decimals(texts.front()));
+            QCOMPARE(text.contains(QLatin1Char('e')), texts.front().contains(QLatin1Char('e')));
+            values.push_back(text.toDouble());
+        }
+        // Evenly apart by a round step, each a multiple of it.
+        const double step = values[0] - values[1];
+        const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        QVERIFY2(QList<double>({1, 2, 2.5, 5, 10}).contains(std::round(step / power * 10) / 10), qPrintable(texts.join(' ')));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            QVERIFY2(std::fabs(values[i] / step - std::round(values[i] / step)) < 1e-6, qPrintable(texts.join(' ')));
+            if (i > 0)
+                QVERIFY2(std::fabs(values[i - 1] - values[i] - step) < step * 1e-6, qPrintable(texts.join(' ')));
+        }
+    }
+
+    void valueTexts_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("whole") << QList<double>{30, 25, 20} << QStringList{"30", "25", "20"};
+        QTest::newRow("halves") << QList<double>{25, 22.5, 20} << QStringList{"25.0", "22.5", "20.0"};
+        QTest::newRow("dust of sums") << QList<double>{0.30000000000000004, 0.2, 0.1, -1e-17}
+                                      << QStringList{"0.3", "0.2", "0.1", "0.0"};
+        QTest::newRow("millions") << QList<double>{1.3e6, 1.2e6, 1.1e6, 1e6, 950000}
+                                  << QStringList{"1.3e+06", "1.2e+06", "1.1e+06", "1.0e+06", "9.5e+05"};
+        QTest::newRow("small") << QList<double>{0.00005, 0.000025, 0} << QStringList{"5.0e-05", "2.5e-05", "0.0e+00"};
+        QTest::newRow("negative") << QList<double>{1, -0.5, -2} << QStringList{"1.0", "-0.5", "-2.0"};
+    }
+    void valueTexts()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QStringList, texts);
+        QCOMPARE(TKymolineValueAxis::ValueTexts(std::vector<double>(values.begin(), values.end())), texts);
+    }
+
     void samplesBack_data() { EditionRows(); }
     void samplesBack()
     {

@@ -887,7 +887,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.Chart()->RangePolicy(), TKymoline::TRangePolicy::Clip);
         QCOMPARE(window.Chart()->Min(), -5);
-        QCOMPARE(window.Axis()->Labels().front().Text, QStringLiteral("5"));
+        QCOMPARE(window.Axis()->Labels().front().Text, QStringLiteral("5.0"));  // beside 2.5: one format
 
         QTest::keyClick(&window, Qt::Key_Space);
         QVERIFY(window.Chart()->Paused());

@@ -308,12 +308,14 @@ private slots:
         w.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
         for (int i = 0; i < 100; ++i)
             w.Chart->AddPoint(0, i % 2 ? 1010.0 : 1000.0, QString());
-        QCOMPARE(w.Chart->ViewRange(), std::make_pair(999.0, 1011.0));
+        // Round limits on the grid's divisions (9 of 2 in the full edition,
+        // 10 of 1 in the direct one, where the values fill it edge to edge).
+        QCOMPARE(w.Chart->ViewRange(), IsFull(EditionOfRow()) ? std::make_pair(998.0, 1016.0) : std::make_pair(1000.0, 1010.0));
         const QList<int> rows = AllRowsOf(w.Screen(), clRed);
         const int h = w.Chart->height();
         QVERIFY(!rows.isEmpty());
-        QVERIFY2(rows.first() > h / 20 && rows.first() < h / 8, qPrintable(QString::number(rows.first())));
-        QVERIFY2(rows.last() > h - h / 8 && rows.last() < h - h / 20, qPrintable(QString::number(rows.last())));
+        QVERIFY2(rows.first() >= 0 && rows.first() <= h / 3, qPrintable(QString::number(rows.first())));
+        QVERIFY2(rows.last() > h - h / 8 && rows.last() < h, qPrintable(QString::number(rows.last())));
         QCOMPARE(w.Chart->Min(), 0);  // the program's range stays
         QCOMPARE(w.Chart->Max(), 100);
         QCOMPARE(w.Chart->OutOfRange(), 0u);
@@ -330,9 +332,9 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             feed->Push(0, i);
         WaitForReceived(w.Chart, 0, 1000);
-        QCOMPARE(w.Chart->ViewRange(), std::make_pair(890.0, 1010.0));  // 900..999
+        QCOMPARE(w.Chart->ViewRange(), std::make_pair(880.0, 1060.0));  // 900..999 in 9 steps of 20
         w.Chart->setScrollBack(500);
-        QCOMPARE(w.Chart->ViewRange(), std::make_pair(390.0, 510.0));  // 400..499
+        QCOMPARE(w.Chart->ViewRange(), std::make_pair(380.0, 560.0));  // 400..499
     }
 
     // 64 channels, each in its palette colour; the 47 colours after the

@@ -46,7 +46,7 @@ std::pair<double, double> TCustomKymoline::ViewRange() const
     }
     if (extent.Empty())
         return {min_, max_};
-    return FitRange(extent.Least, extent.Greatest);
+    return FitRange(extent.Least, extent.Greatest, ValueDivisions());
 }
 
 std::shared_ptr<const TRowScale> TCustomKymoline::ScaleRows(int span, int first) const
@@ -145,8 +145,16 @@ std::vector<TCustomKymoline::TGridLine> TCustomKymoline::ValueGridLines() const
     const auto [bottom, top] = ViewRange();
     const auto [first, span] = ValueRows();
     std::vector<TGridLine> lines;
-    for (const int row : HGridRows())
-        lines.push_back({row, span > 0 ? top - (top - bottom) * double(row - first) / span : top});
+    // A line stands on the division its row was drawn for: its value is
+    // that division's (round under Fit), not the value its whole pixel row
+    // happens to cover.
+    const int divisions = ValueDivisions();
+    for (const int row : HGridRows()) {
+        double fraction = span > 0 ? double(row - first) / span : 0;
+        if (divisions >= 1)
+            fraction = std::round(fraction * divisions) / divisions;
+        lines.push_back({row, top - (top - bottom) * fraction});
+    }
     return lines;
 }
 

@@ -348,6 +348,10 @@ protected:
     virtual std::vector<int> HGridRows() const = 0;
     virtual std::vector<int> TickLines() const = 0;
     virtual std::pair<int, int> ValueRows() const = 0;
+    // The gaps between its horizontal lines from Min to Max (and the
+    // picture's edges, where no line stands): under Fit each holds a round
+    // step, and each line stands on a round value.
+    virtual int ValueDivisions() const = 0;
     // What the edition shows after a stored point, a written colour or grid
     // count (changed or not), a written tick count and a toggled channel.
     virtual void PointAdded() = 0;

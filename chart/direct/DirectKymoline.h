@@ -32,6 +32,7 @@ private:
     std::vector<int> HGridRows() const override;
     std::vector<int> TickLines() const override;
     std::pair<int, int> ValueRows() const override { return {1, height() - 2}; }
+    int ValueDivisions() const override { return HGridCount(); }  // lines inside only
     int TickSpacing() const { return width() / HTickCount(); }
 
     bool gridOnly_ = false;  // the paint under way shows background and grid only

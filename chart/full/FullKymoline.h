@@ -75,6 +75,7 @@ private:
     std::vector<int> HGridRows() const override;
     std::vector<int> TickLines() const override;
     std::pair<int, int> ValueRows() const override { return {0, height() - 1}; }
+    int ValueDivisions() const override { return HGridCount() - 1; }  // lines on both edges
 
     int hintValue_ = 0;
     int hintX_ = 0;  // the pointer's column as last tracked
