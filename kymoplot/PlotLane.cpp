@@ -37,8 +37,7 @@ TPlotLane::TPlotLane(const TPlotOptions &options, QWidget *parent) : QWidget(par
         chart_->setSpan(options.Span);
     }
     if (options.Min) {
-        chart_->setMin(*options.Min);
-        chart_->setMax(*options.Max);
+        chart_->setRange(*options.Min, *options.Max);
         chart_->setRangePolicy(TKymoline::TRangePolicy::Clip);
     } else {
         chart_->setRangePolicy(TKymoline::TRangePolicy::Fit);

@@ -184,20 +184,21 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
                 error = std::string(name) + " takes a whole number from " + std::to_string(lowest) + " to " +
                         std::to_string(highest) + ", not '" + std::string(value) + "'";
         };
-        constexpr long long intMin = std::numeric_limits<int>::min(), intMax = std::numeric_limits<int>::max();
-        int bound = 0;
         if (name == "--help") {
             flag(options.Help);
         } else if (name == "--version") {
             flag(options.Version);
         } else if (name == "--exit-at-end") {
             flag(options.ExitAtEnd);
-        } else if (name == "--min") {
-            number(intMin, intMax, bound);
-            options.Min = bound;
-        } else if (name == "--max") {
-            number(intMin, intMax, bound);
-            options.Max = bound;
+        } else if (name == "--min" || name == "--max") {
+            double limit = 0;
+            if (next()) {
+                const char *end = value.data() + value.size();
+                const auto [ptr, ec] = std::from_chars(value.data(), end, limit);
+                if (value.empty() || ec != std::errc() || ptr != end || !std::isfinite(limit))
+                    error = std::string(name) + " takes a number (such as -0.5 or 3.3), not '" + std::string(value) + "'";
+            }
+            (name == "--min" ? options.Min : options.Max) = limit;
         } else if (name == "--span") {
             if (next())
                 span = value;
@@ -300,7 +301,8 @@ one. Lines that are not text (line noise) are dropped and counted. "#" starts
 a comment. Up to 64 channels.
 
 Options:
-  --min N --max N   a fixed range; values beyond it are drawn on its edge
+  --min N --max N   a fixed range (real numbers: --min -0.5 --max 3.3);
+                    values beyond it are drawn on its edge
                     (without them the range fits the values in view)
   --x time|samples  what lies across the width: the values' times (default;
                     each value at the time its line came) or the values in

@@ -23,7 +23,7 @@ struct TPlotOptions {
     // their line came), or the values in the order they came.
     enum class TXAxis { Time, Samples };
     TSourceAddress Source;
-    std::optional<int> Min, Max;  // both or neither: a fixed range, clipped; otherwise the range fits
+    std::optional<double> Min, Max;  // both or neither: a fixed range, clipped; otherwise the range fits
     TXAxis XAxis = TXAxis::Time;
     double TimeSpan = 10;         // seconds across the width, on the clock
     int Span = 500;               // samples across the width, in Samples mode

@@ -75,8 +75,11 @@ private slots:
         const TOptionsResult all = Parse({"--min", "-5", "--max=5", "--span", "1000000", "--x", "samples", "--history=20", "--record",
                                           "out.csv", "--title", "Bench", "--baud", "9600", "--exit-at-end", "in.txt"});
         QCOMPARE(QString::fromStdString(all.Error), QString());
-        QCOMPARE(*all.Options.Min, -5);
-        QCOMPARE(*all.Options.Max, 5);
+        QCOMPARE(*all.Options.Min, -5.0);
+        QCOMPARE(*all.Options.Max, 5.0);
+        const TOptionsResult adc = Parse({"--min", "-0.5", "--max=3.3"});
+        QCOMPARE(QString::fromStdString(adc.Error), QString());
+        QVERIFY(*adc.Options.Min == -0.5 && *adc.Options.Max == 3.3);
         QCOMPARE(all.Options.Span, 1000000);
         QCOMPARE(all.Options.XAxis, TPlotOptions::TXAxis::Samples);
         const TOptionsResult timed = Parse({"--time", "2", "--time-unit=us"});
@@ -146,7 +149,10 @@ private slots:
         QTest::newRow("baud 0") << QStringList{"--baud", "0"} << "--baud takes a whole number";
         QTest::newRow("min alone") << QStringList{"--min", "1"} << "--min and --max go together";
         QTest::newRow("min not below max") << QStringList{"--min", "5", "--max", "5"} << "--min must be less than --max";
-        QTest::newRow("min a fraction") << QStringList{"--min", "0.5", "--max", "5"} << "--min takes a whole number";
+        QTest::newRow("min a word") << QStringList{"--min", "low", "--max", "5"}
+                                    << "--min takes a number (such as -0.5 or 3.3), not 'low'";
+        QTest::newRow("max infinite") << QStringList{"--min", "0", "--max", "inf"} << "--max takes a number";
+        QTest::newRow("min above max") << QStringList{"--min", "3.3", "--max", "-0.5"} << "--min must be less than --max";
         QTest::newRow("flag with a value") << QStringList{"--exit-at-end=yes"} << "--exit-at-end takes no value";
         QTest::newRow("two sources") << QStringList{"a", "b"} << "more than one source: 'a' and 'b'";
         QTest::newRow("unknown scheme") << QStringList{"http://x"} << "source 'http://x': unknown kind of source";

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cfloat>
 #include <cmath>
@@ -297,6 +298,48 @@ private slots:
         w.Chart->AddPoint(0, 50, QString());
         QCOMPARE(w.Chart->OutOfRange(), 3u);
         QVERIFY(RowsOf(w.Screen(), right - step, clRed).contains(w.Row(100)));
+    }
+
+    // A real range (an ADC's -0.5 to 3.3 V): Raise checks against it, Clip
+    // draws on its edges, and the whole Min and Max read the numbers just
+    // outside it; a range that is not one changes nothing.
+    void realRange_data() { EditionRows(); }
+    void realRange()
+    {
+        TEditionWindow w(EditionOfRow(), 100);
+        w.Chart->setRange(-0.5, 3.3);
+        QCOMPARE(w.Chart->RangeMin(), -0.5);
+        QCOMPARE(w.Chart->RangeMax(), 3.3);
+        QCOMPARE(w.Chart->Min(), -1);
+        QCOMPARE(w.Chart->Max(), 4);
+        QCOMPARE(w.Chart->ViewRange(), std::make_pair(-0.5, 3.3));
+        QVERIFY(w.Chart->ShowsRealValues());
+        w.Chart->AddPoint(0, 3.3, QString());
+        w.Chart->AddPoint(0, -0.5, QString());
+        QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->AddPoint(0, 3.31, QString()));
+        QCOMPARE(w.Chart->History().Pushed(0), 2);
+        w.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Clip);
+        w.Chart->AddPoint(0, 3.31, QString());
+        QCOMPARE(w.Chart->OutOfRange(), 1u);
+        // 3.3 and the clipped 3.31 on the top edge, -0.5 on the bottom one
+        // (on -1..4 the top would lie 14 % down).
+        const int h = w.Chart->height();
+        const QList<int> rows = AllRowsOf(w.Screen(), clRed);
+        QVERIFY2(!rows.isEmpty() && rows.first() <= 2 && rows.last() >= h - 2,
+                 qPrintable(QStringLiteral("%1..%2").arg(rows.value(0)).arg(rows.value(rows.size() - 1))));
+
+        QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->setRange(2, 1));
+        QVERIFY_THROWS_EXCEPTION(ERangeError, w.Chart->setRangeMin(std::nan("")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("RangeMax inf refused")));
+        QVERIFY(w.Chart->setProperty("RangeMax", double(INFINITY)));
+        QCOMPARE(w.Chart->RangeMax(), 3.3);
+        QVERIFY(w.Chart->setProperty("RangeMin", 0.0));
+        QCOMPARE(w.Chart->Min(), 0);
+        // The whole numbers write the real range too.
+        w.Chart->setMax(5);
+        QCOMPARE(w.Chart->RangeMax(), 5.0);
+        QCOMPARE(w.Chart->ViewRange(), std::make_pair(0.0, 5.0));
+        QVERIFY(!w.Chart->ShowsRealValues() || w.Chart->RangePolicy() != TCustomKymoline::TRangePolicy::Raise);
     }
 
     // Fit scales to the values in view: a trace far above Min..Max comes

@@ -25,7 +25,7 @@ bool TCustomKymoline::ClampsValues() const
 std::pair<double, double> TCustomKymoline::ViewRange() const
 {
     if (rangePolicy_ != TRangePolicy::Fit)
-        return {min_, max_};
+        return {rangeMin_, rangeMax_};
     TExtent extent;
     for (int i = 0; i < history_.ChannelCount(); ++i) {
         if (!ChannelDrawn(i))
@@ -45,7 +45,7 @@ std::pair<double, double> TCustomKymoline::ViewRange() const
         extent.Add(history_.Extent(i, scroll, std::min(WindowSamples(), history_.Received(i) - scroll)));
     }
     if (extent.Empty())
-        return {min_, max_};
+        return {rangeMin_, rangeMax_};
     return FitRange(extent.Least, extent.Greatest, ValueDivisions());
 }
 

@@ -82,8 +82,8 @@ QString TChartAccessible::text(QAccessible::Text t) const
         QString description = QStringLiteral("%1 %2, %3 to %4")
                                   .arg(channels)
                                   .arg(channels == 1 ? QStringLiteral("channel") : QStringLiteral("channels"))
-                                  .arg(chart->Min())
-                                  .arg(chart->Max());
+                                  .arg(TCustomKymoline::ValueString(chart->RangeMin()),
+                                       TCustomKymoline::ValueString(chart->RangeMax()));
         if (chart->XAxis() == TCustomKymoline::TXAxis::Time) {
             description += QStringLiteral(", ") + TCustomKymoline::ValueString(chart->TimeSpan()) +
                            QStringLiteral(" s across");

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWheelEvent>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -87,6 +88,67 @@ void TCustomKymoline::setColorGrid(const QColor &color)
         qWarning("%s: ColorGrid refused, not a valid colour; unchanged", metaObject()->className());
 }
 
+namespace {
+
+// The whole number at or below (or above) value, within an int.
+int WholeAtOrBelow(double value)
+{
+    return int(std::clamp(std::floor(value), double(INT_MIN), double(INT_MAX)));
+}
+int WholeAtOrAbove(double value)
+{
+    return int(std::clamp(std::ceil(value), double(INT_MIN), double(INT_MAX)));
+}
+
+}  // namespace
+
+void TCustomKymoline::setRangeMin(double min)
+{
+    setRange(min, rangeMax_, false);
+}
+
+void TCustomKymoline::setRangeMax(double max)
+{
+    setRange(rangeMin_, max, false);
+}
+
+void TCustomKymoline::setRange(double min, double max)
+{
+    setRange(min, max, true);
+}
+
+// One at a time, as a form writes them, the two may cross on the way.
+void TCustomKymoline::setRange(double min, double max, bool ordered)
+{
+    if (!std::isfinite(min) || !std::isfinite(max) || (ordered && !(min < max)))
+        throw ERangeError(QStringLiteral("Range out of range (%1 to %2)").arg(ValueString(min), ValueString(max)));
+    if (min == rangeMin_ && max == rangeMax_)
+        return;
+    rangeMin_ = min;
+    rangeMax_ = max;
+    min_ = WholeAtOrBelow(min);
+    max_ = WholeAtOrAbove(max);
+    Invalidate();
+}
+
+void TCustomKymoline::MetaSetRangeMin(double min)
+{
+    if (std::isfinite(min))
+        setRangeMin(min);
+    else
+        qWarning("%s: RangeMin %s refused, it takes a finite value; unchanged", metaObject()->className(),
+                 qPrintable(ValueString(min)));
+}
+
+void TCustomKymoline::MetaSetRangeMax(double max)
+{
+    if (std::isfinite(max))
+        setRangeMax(max);
+    else
+        qWarning("%s: RangeMax %s refused, it takes a finite value; unchanged", metaObject()->className(),
+                 qPrintable(ValueString(max)));
+}
+
 void TCustomKymoline::MetaSetHGridCount(int count)
 {
     if (MetaInRange("HGridCount", count, 0, 255))
@@ -128,7 +190,7 @@ void TCustomKymoline::AddPointAt(int Index, double Time, double Value, const QSt
 
 void TCustomKymoline::AddPointTimed(int Index, TKymolineFeed::TTime Time, double Value, const QString &Caption)
 {
-    const bool outside = Value > max_ || Value < min_;
+    const bool outside = Value > rangeMax_ || Value < rangeMin_;
     if (outside && rangePolicy_ == TRangePolicy::Raise)
         throw ERangeError(QStringLiteral("Point value out of range (%1)").arg(ValueString(Value)));
     if (Index < 0 || Index > history_.LastChannel() + 1 || Index >= MaxChannels)
@@ -173,7 +235,7 @@ double TCustomKymoline::Store(int index, double value, const QString *caption, T
     history_.Push(index, value, time.Seconds);
     if (IsFractionOrNaN(value))
         realValues_ = true;
-    if ((value > max_ || value < min_) && rangePolicy_ != TRangePolicy::Fit)
+    if ((value > rangeMax_ || value < rangeMin_) && rangePolicy_ != TRangePolicy::Fit)
         ++outOfRange_;
     view_.Received(index);
     return time.Seconds;

@@ -48,6 +48,8 @@ class KYMOLINE_EXPORT TCustomKymoline : public TGraphicControl {
     Q_PROPERTY(int HGridCount READ HGridCount WRITE MetaSetHGridCount)
     Q_PROPERTY(int Min READ Min WRITE setMin)
     Q_PROPERTY(int Max READ Max WRITE setMax)
+    Q_PROPERTY(double RangeMin READ RangeMin WRITE MetaSetRangeMin)
+    Q_PROPERTY(double RangeMax READ RangeMax WRITE MetaSetRangeMax)
     Q_PROPERTY(int HTickCount READ HTickCount WRITE MetaSetHTickCount)
     Q_PROPERTY(int HistoryLength READ HistoryLength WRITE MetaSetHistoryLength)
     Q_PROPERTY(bool Paused READ Paused WRITE setPaused NOTIFY pausedChanged)
@@ -102,9 +104,21 @@ public:
     quint8 HTickCount() const { return hTickCount_; }
     void setHTickCount(quint8 count);
     int Min() const { return min_; }
-    void setMin(int min) { min_ = min; }  // no repaint: stored points are never re-checked
+    void setMin(int min) { min_ = min, rangeMin_ = min; }  // no repaint: stored points are never re-checked
     int Max() const { return max_; }
-    void setMax(int max) { max_ = max; }
+    void setMax(int max) { max_ = max, rangeMax_ = max; }
+    // The range as real values, which Raise checks against and Raise and
+    // Clip draw (1 and 10 by default, as Min and Max, which write them as
+    // whole numbers): a 0 to 3.3 V input keeps its range. A value that is not
+    // finite raises ERangeError and changes nothing (through the meta-object:
+    // a warning); Min() and Max() then read the whole numbers at or just
+    // outside them.
+    double RangeMin() const { return rangeMin_; }
+    void setRangeMin(double min);
+    double RangeMax() const { return rangeMax_; }
+    void setRangeMax(double max);
+    // Both at once: min below max, or ERangeError and nothing changed.
+    void setRange(double min, double max);
 
     // Values kept per channel (100 by default), 1 to MaxHistoryLength; other
     // lengths raise ERangeError and change nothing, and so does a length the
@@ -244,7 +258,8 @@ public:
     // under the pointer instead of the value of the pointer's row.
     bool ShowsRealValues() const
     {
-        return realValues_ || span_ > 0 || rangePolicy_ != TRangePolicy::Raise || xAxis_ == TXAxis::Time;
+        return realValues_ || span_ > 0 || rangePolicy_ != TRangePolicy::Raise || xAxis_ == TXAxis::Time ||
+               rangeMin_ != min_ || rangeMax_ != max_;
     }
 
     // A grid line as the axis widgets label it: its row (or column) and the
@@ -378,6 +393,9 @@ private:
     void MetaSetHistoryLength(int length);
     void MetaSetSpan(int samples);
     void MetaSetFrameRate(int rate);
+    void setRange(double min, double max, bool ordered);
+    void MetaSetRangeMin(double min);
+    void MetaSetRangeMax(double max);
     void MetaSetTimeSpan(double seconds);
     void MetaSetGapTime(double seconds);
     // Frames run while the picture moves with the clock, or a feed is open.
@@ -442,6 +460,8 @@ private:
     quint8 hTickCount_ = 10;
     int min_ = 1;
     int max_ = 10;
+    double rangeMin_ = 1;   // min_ unless a real range was written
+    double rangeMax_ = 10;
     TChannelHistory history_;
     std::unique_ptr<TChannelMenu> channelMenu_;
     mutable TRowScaleCache rowScales_;
