@@ -18,6 +18,12 @@ TIntake::TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recor
     newestTime_.store(std::nan(""), std::memory_order_relaxed);
 }
 
+void TIntake::SetRows(bool rows)
+{
+    const std::lock_guard turn(reading_);
+    rows_ = rows;
+}
+
 void TIntake::SetTimeField(std::string_view field, double perSecond)
 {
     const std::lock_guard turn(reading_);
@@ -127,6 +133,17 @@ void TIntake::LineParsed(std::span<const TLineValue> values)
 
 void TIntake::Take(double time, std::span<const TLineValue> values)
 {
+    newestTime_.store(time, std::memory_order_relaxed);
+    if (!rows_) {
+        // Each value to its channel alone: a channel the line lacks has no
+        // gap there, its trace joins its values on either side.
+        WaitForRoom(values.size());
+        for (const TLineValue &value : values) {
+            feed_->PushAt(value.Channel, time, value.Value);
+            newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
+        }
+        return;
+    }
     // A channel that stands twice in a line starts another row, so that
     // neither of its values overwrites the other.
     std::uint64_t inRow = 0;
@@ -142,7 +159,6 @@ void TIntake::Take(double time, std::span<const TLineValue> values)
         newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
     }
     PushRow(channels, time);
-    newestTime_.store(time, std::memory_order_relaxed);
 }
 
 void TIntake::TakeRecorded(const TRecordRow &row)
@@ -204,13 +220,18 @@ int TIntake::RecordedChannel(std::string_view name)
     return int(names.size()) - 1;
 }
 
+// Waits for the chart to take the last frame's values rather than drop any;
+// a source that cannot wait (a datagram) has the kernel's buffer.
+void TIntake::WaitForRoom(std::size_t values)
+{
+    while (!feed_->HasRoom(values) && !stopping_.load(std::memory_order_relaxed) && !feed_->Closed())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
 void TIntake::PushRow(std::size_t channels, double time)
 {
     const std::span<const double> row(row_.data(), channels);
-    // Wait for the chart to take the last frame's values rather than drop
-    // any; a source that cannot wait (a datagram) has the kernel's buffer.
-    while (!feed_->HasRoom(row.size()) && !stopping_.load(std::memory_order_relaxed) && !feed_->Closed())
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    WaitForRoom(row.size());
     feed_->PushRowAt(time, row);  // the record's time: a replay draws the same
     std::fill(row_.begin(), row_.begin() + std::ptrdiff_t(channels), std::nan(""));
 }

@@ -35,9 +35,10 @@ struct TIntakeCounts {
 };
 
 // Where a source's bytes go, on the source's reading thread: the line
-// grammar, then each line's values to the recorder and, as one row of every
-// channel (NaN for those the line lacks), to the chart's feed (a line that
-// gives a channel two values makes two rows, in order). A full feed
+// grammar, then each line's values to the recorder and to the chart's feed,
+// as one row of every channel (NaN for those the line lacks; a line that
+// gives a channel two values makes two rows, in order) or value by value
+// (see SetRows). A full feed
 // is waited on rather than dropped from, so that a slow frame never costs a
 // value; only Stop() ends the wait. The totals, names and newest values are
 // read from any thread.
@@ -47,6 +48,12 @@ public:
 
     // recorder may be null; otherwise the intake alone writes to it until End().
     TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recorder, TClock::time_point start);
+    // Whether a line goes to the chart as one row of every channel, NaN for
+    // those it lacks (true, the default: the traces stay aligned sample by
+    // sample), or each value to its own channel alone (on the clock, where
+    // a channel a line lacks simply has no value then, and its trace joins
+    // its values on either side). Set before the first read.
+    void SetRows(bool rows);
     // Each line's time from its field (see TLineParser::SetTimeField), in
     // units perSecond to a second, instead of the time the line came; set
     // before the first read.
@@ -103,6 +110,7 @@ private:
     void EndRecordedLine();
     void Received();
     void PushRow(std::size_t channels, double time);
+    void WaitForRoom(std::size_t values);
     void Publish();
     void FlushRecord();
 
@@ -116,6 +124,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::array<std::atomic<std::uint64_t>, 9> counts_{};
     bool timed_ = false;  // the lines carry their own time
+    bool rows_ = true;    // see SetRows
     TDeviceClock deviceClock_;
     std::array<std::atomic<double>, TLineParser::MaxChannels> newest_;
     std::atomic<double> newestTime_;

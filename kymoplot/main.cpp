@@ -117,6 +117,7 @@ int Run(int argc, char **argv)
         window.ShowWarning(message);
     });
     TIntake intake(feed, recorder.IsOpen() ? &recorder : nullptr, start);
+    intake.SetRows(options.XAxis == TPlotOptions::TXAxis::Samples);
     if (!options.TimeField.empty())
         intake.SetTimeField(options.TimeField, options.TimeUnitsPerSecond);
     TSourceThread source(options, intake);

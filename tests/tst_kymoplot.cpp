@@ -552,6 +552,53 @@ private slots:
         QCOMPARE(states.last().at(1).toString(), record + ": line 7: the value \"oops\" is not a number");
     }
 
+    // On the clock, sources that send one value a line (MQTT topics,
+    // Teleplot's ">temp:" lines) draw lines, not dots: a channel a line
+    // lacks has no value then, not a gap; NaN alone breaks a trace. In
+    // samples each line stays one row of every channel.
+    void oneValueALineJoins()
+    {
+        TPlotOptions options;
+        options.TimeSpan = 2;
+        TPlotWindow window(options);
+        const auto feed = window.Chart()->OpenFeed(1 << 16);
+        TIntake intake(feed, nullptr, Start);
+        intake.SetRows(false);
+        intake.SetTimeField("t", 1000);
+        std::string lines;
+        for (int ms = 0; ms < 2000; ms += 5)
+            lines += "t:" + std::to_string(ms) + (ms % 10 ? " b:" + std::to_string(100 + ms % 37) : " a:" + std::to_string(ms % 37)) + '\n';
+        lines += "t:2000 a:nan\n";
+        intake.Read(lines);
+        window.Watch(&intake, feed);
+        window.Chart()->TakeFeeds();
+        const Kymoline::TChannelHistory &history = window.Chart()->History();
+        QCOMPARE(history.Pushed(0), 201);
+        QCOMPARE(history.Pushed(1), 200);
+        QVERIFY(std::isnan(history.Back(0, 0)) && !std::isnan(history.Back(0, 1)) && !std::isnan(history.Back(1, 0)));
+        window.Chart()->setViewEnd(2.0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage picture = window.Chart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const int channel : {0, 1}) {
+            int columns = 0;
+            for (int x = 0; x < picture.width(); ++x)
+                for (int y = 0; y < picture.height(); ++y)
+                    if (picture.pixel(x, y) == ColorToRgb(TraceColor(channel))) {
+                        ++columns;
+                        break;
+                    }
+            QVERIFY2(columns >= picture.width() * 95 / 100, qPrintable(QStringLiteral("channel %1: %2 of %3 columns")
+                                                                          .arg(channel).arg(columns).arg(picture.width())));
+        }
+        window.Watch(nullptr, {});
+
+        const auto rows = std::make_shared<Kymoline::TKymolineFeed>(64);
+        TIntake samples(rows, nullptr, Start);
+        samples.Read("a:1 b:0\na:5\nb:2\n");
+        QCOMPARE(DrainRows(*rows, 2), QStringLiteral("1,0|5,nan|nan,2"));
+    }
+
     // Paused or scrolled back, the status bar and the title say so and
     // how far back; the legend shows the values at the view's right edge,
     // on the clock and in samples.
