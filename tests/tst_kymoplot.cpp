@@ -806,6 +806,18 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), window.Chart());
+        // Tab keeps it there (nothing else in the window takes the keyboard),
+        // and the chart shows that it has it: a dotted frame inside its edge.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.Chart());
+        const QImage focused = window.Chart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        window.Chart()->clearFocus();
+        const QImage unfocused = window.Chart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int frame = 0;
+        for (int y = 2; y < focused.height() - 2; ++y)
+            frame += focused.pixel(1, y) != unfocused.pixel(1, y);
+        QVERIFY2(frame > focused.height() / 4, qPrintable(QString::number(frame)));
+        window.Chart()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
         QVERIFY(window.Chart()->Paused());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
