@@ -306,6 +306,24 @@ private slots:
         QCOMPARE(samples.Chart->TimeSpan(), 10.0);
     }
 
+    // Paused, the picture stands still however long the pause: on the
+    // clock too, what leaves the history meanwhile stays in the picture.
+    void pauseKeepsWhatLeavesTheHistory_data() { EditionRows(); }
+    void pauseKeepsWhatLeavesTheHistory()
+    {
+        TClockWindow w(EditionOfRow());
+        w.Chart->setHistoryLength(1000);
+        for (int k = 0; k < 1000; ++k)
+            w.Chart->AddPointAt(0, k * 0.01, 20 + (k * 7) % 50, QString());
+        w.Chart->setViewEnd(TClockWindow::End);
+        const QImage before = w.Screen();
+        QVERIFY(AnyPixelOf(before, clRed));
+        for (int k = 1000; k < 3000; ++k)
+            w.Chart->AddPointAt(0, k * 0.01, 5, QString());
+        w.Chart->update();
+        QCOMPARE(w.Screen(), before);
+    }
+
     // The value each channel shows at the right edge: live its newest;
     // paused, the last at or before the edge, on the clock and in samples
     // (also from a picture the pause froze); none before a channel's first.

@@ -71,7 +71,7 @@ TChannelWindow TCustomKymoline::ChannelWindow(int index) const
 {
     return {&history_,     index,   view_.ChannelScroll(index), view_.DrawnSamples(index),
             view_.Frozen() ? &view_.Shown(index) : nullptr,      width(), WindowSamples(),
-            HTickCount(),  pictureEnd_, timeSpan_, gapTime_};
+            HTickCount(),  pictureEnd_, timeSpan_, gapTime_, xAxis_ == TXAxis::Time && Paused()};
 }
 
 const TColumnMapping &TCustomKymoline::Mapping() const

@@ -24,6 +24,9 @@ struct TChannelWindow {
     // On the clock: the time at the right edge, the seconds across the width,
     // and how far apart two values may lie and still be joined (0: any).
     double End = 0, TimeSpan = 0, GapTime = 0;
+    // Paused on the clock: the trace last drawn stands while the columns
+    // and the scale stay, whatever the history gains or drops meanwhile.
+    bool Still = false;
 };
 
 // Which stored values of a channel fall in which pixel column, and how they

@@ -48,7 +48,7 @@ void TTimeMapping::Draw(TCanvas &canvas, const TChannelWindow &window, const TRo
         traces_.resize(std::size_t(window.History->ChannelCount()));
     TKept &kept = traces_[std::size_t(window.Channel)];
     const TKey key = KeyOf(window, scale);
-    if (kept.Key != key) {
+    if (kept.Key != key && !(window.Still && kept.Key.SameView(key))) {
         Trace(window, scale, kept.Trace);
         kept.Key = key;
     }

@@ -19,7 +19,9 @@ namespace Kymoline {
 // between them or they lie more than GapTime apart; nothing is drawn after a
 // channel's newest value. A column whose values can no longer change (a
 // later value has come) is kept from frame to frame: a frame works out the
-// columns of what came since the last one.
+// columns of what came since the last one. Paused (Still), a trace stands
+// as last drawn while its view stays, so that values the history drops
+// meanwhile stay in the picture, as they do in samples.
 class TTimeMapping : public TColumnMapping {
 public:
     void Draw(TCanvas &canvas, const TChannelWindow &window, const TRowScale &scale) override;
@@ -54,6 +56,12 @@ private:
         bool Before = false, After = false;
         double TimeSpan = 0, GapTime = 0;
         bool operator==(const TKey &) const = default;
+        // The same columns, channel and scale, whatever values they hold.
+        bool SameView(const TKey &other) const
+        {
+            return RowId == other.RowId && ScaleId == other.ScaleId && Width == other.Width && Left == other.Left &&
+                   TimeSpan == other.TimeSpan && GapTime == other.GapTime;
+        }
     };
     TKey KeyOf(const TChannelWindow &window, const TRowScale &scale) const;
     struct TKept {
