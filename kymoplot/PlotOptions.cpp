@@ -25,6 +25,14 @@ bool ParseInt(std::string_view text, long long lowest, long long highest, int &v
     return true;
 }
 
+// The whole of text as a finite real number.
+bool ParseReal(std::string_view text, double &value)
+{
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
 constexpr double LeastSpan = 1e-3, MostSpan = 864000;  // the chart's time spans: 1 ms to 10 days
 
 // "HOST:PORT" or "[IPV6]:PORT"; HOST may be empty when allowed.
@@ -192,12 +200,8 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
             flag(options.ExitAtEnd);
         } else if (name == "--min" || name == "--max") {
             double limit = 0;
-            if (next()) {
-                const char *end = value.data() + value.size();
-                const auto [ptr, ec] = std::from_chars(value.data(), end, limit);
-                if (value.empty() || ec != std::errc() || ptr != end || !std::isfinite(limit))
-                    error = std::string(name) + " takes a number (such as -0.5 or 3.3), not '" + std::string(value) + "'";
-            }
+            if (next() && !ParseReal(value, limit))
+                error = std::string(name) + " takes a number (such as -0.5 or 3.3), not '" + std::string(value) + "'";
             (name == "--min" ? options.Min : options.Max) = limit;
         } else if (name == "--span") {
             if (next())
@@ -233,13 +237,8 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
                 error = "--replay needs a file name";
             options.Replay = std::string(value);
         } else if (name == "--speed") {
-            if (next()) {
-                const char *end = value.data() + value.size();
-                const auto [ptr, ec] = std::from_chars(value.data(), end, options.Speed);
-                if (value.empty() || ec != std::errc() || ptr != end || !(options.Speed >= 0) ||
-                    !std::isfinite(options.Speed))
-                    error = "--speed takes a number from 0 (load all at once), not '" + std::string(value) + "'";
-            }
+            if (next() && !(ParseReal(value, options.Speed) && options.Speed >= 0))
+                error = "--speed takes a number from 0 (load all at once), not '" + std::string(value) + "'";
             speedGiven = true;
         } else if (name == "--title") {
             if (next())

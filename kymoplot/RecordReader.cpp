@@ -51,6 +51,20 @@ void TRecordReader::Append(std::string_view bytes)
     buffer_.append(bytes);
 }
 
+bool TRecordReader::AppendFrom(int fd, std::vector<char> &buffer)
+{
+    ssize_t got = 0;
+    do
+        got = ::read(fd, buffer.data(), buffer.size());
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return false;
+    if (got == 0)
+        Finish();
+    Append(std::string_view(buffer.data(), std::size_t(got)));
+    return true;
+}
+
 TRecordReader::TResult TRecordReader::Fail(std::string_view reason)
 {
     error_ = "line " + std::to_string(line_) + ": " + std::string(reason);
@@ -194,16 +208,10 @@ std::string CheckRecordFile(const std::string &path)
     for (;;) {
         const TRecordReader::TResult result = reader.Next(row);
         if (result == TRecordReader::TResult::More) {
-            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
+            if (!reader.AppendFrom(fd, buffer)) {
                 error = "cannot read " + path + ": " + std::strerror(errno);
                 break;
             }
-            if (got == 0)
-                reader.Finish();
-            reader.Append(std::string_view(buffer.data(), std::size_t(got)));
         } else if (result == TRecordReader::TResult::Error) {
             error = path + ": " + reader.Error();
             break;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Kymoplot {
 
@@ -36,6 +37,9 @@ public:
     void Append(std::string_view bytes);
     // The file has ended: a last row without its line end is read.
     void Finish() { finished_ = true; }
+    // Appends the next bytes of fd (read into buffer), or Finish() at its
+    // end; false, with errno, when reading fails.
+    bool AppendFrom(int fd, std::vector<char> &buffer);
     // The next row into row (Row); More when the bytes appended so far hold
     // no whole row, End after the last, Error when the record is wrong.
     TResult Next(TRecordRow &row);

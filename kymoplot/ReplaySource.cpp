@@ -46,19 +46,10 @@ void TReplaySource::Stop()
 
 bool TReplaySource::Fill()
 {
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            Fail(QStringLiteral("reading %1 failed: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
-            return false;
-        }
-        if (got == 0)
-            reader_.Finish();
-        reader_.Append(std::string_view(buffer_.data(), std::size_t(got)));
+    if (reader_.AppendFrom(fd_, buffer_))
         return true;
-    }
+    Fail(QStringLiteral("reading %1 failed: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
 }
 
 void TReplaySource::Fail(const QString &text)

@@ -8,17 +8,6 @@
 
 namespace Kymoline {
 
-// A round step of about span / 20: 1, 2, 2.5 or 5 times a power of ten.
-inline double RoundStep(double span)
-{
-    const double rough = span / 20;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double factor : {1.0, 2.0, 2.5, 5.0})
-        if (factor * power >= rough)
-            return factor * power;
-    return 10 * power;
-}
-
 // The smallest of 1, 2, 2.5 and 5 times a power of ten that is at least rough
 // (rough > 0 and finite).
 inline double RoundStepAtLeast(double rough)
@@ -31,6 +20,12 @@ inline double RoundStepAtLeast(double rough)
             if (factor * power >= rough)
                 return factor * power;
     return rough;
+}
+
+// A round step of about span / 20.
+inline double RoundStep(double span)
+{
+    return RoundStepAtLeast(span / 20);
 }
 
 // Limits for a scale that fits values from least to greatest (finite, least
