@@ -27,9 +27,20 @@ void TIntake::SetRows(bool rows)
 void TIntake::SetTimeField(std::string_view field, double perSecond)
 {
     const std::lock_guard turn(reading_);
-    parser_.SetTimeField(field);
-    deviceClock_ = TDeviceClock(perSecond);
+    parser_.SetTimeField(field, perSecond);  // the parser gives seconds
     timed_ = true;
+}
+
+void TIntake::SetFormat(TLineFormat format)
+{
+    const std::lock_guard turn(reading_);
+    parser_.SetFormat(format);
+}
+
+void TIntake::SetJsonTime(std::string key, double perSecond)
+{
+    const std::lock_guard turn(reading_);
+    parser_.SetJsonTime(std::move(key), perSecond);
 }
 
 void TIntake::Read(std::string_view bytes)
@@ -119,12 +130,59 @@ void TIntake::ChannelNamed(int channel, const std::string &name)
     namesVersion_.fetch_add(1, std::memory_order_release);
 }
 
-// The line's time on the axis: the time it came, or the device's own.
+void TIntake::ChannelUnit(int channel, const std::string &unit)
+{
+    {
+        const std::lock_guard lock(lock_);
+        if (units_.size() <= std::size_t(channel))
+            units_.resize(std::size_t(channel) + 1);
+        units_[std::size_t(channel)] = unit;
+    }
+    namesVersion_.fetch_add(1, std::memory_order_release);
+}
+
+void TIntake::ChannelCleared(int channel)
+{
+    cleared_ |= std::uint64_t(1) << channel;
+}
+
+void TIntake::TextLine(std::string_view text)
+{
+    // Enough to read in a status bar; cut where a character starts.
+    constexpr std::size_t Most = 240;
+    std::size_t length = std::min(text.size(), Most);
+    while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    const std::lock_guard lock(lock_);
+    lastText_.assign(text.substr(0, length));
+}
+
+// Runs of values of one time: the line's, or (Teleplot's samples) each value's own.
 void TIntake::LineParsed(std::span<const TLineValue> values)
 {
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (std::size_t from = 0; from < values.size();) {
+        std::size_t to = from + 1;
+        while (to < values.size() && same(values[to].Time, values[from].Time))
+            ++to;
+        TakeRun(values.subspan(from, to - from), values[from].Time);
+        from = to;
+    }
+}
+
+// The run's time on the axis: the time its line came, or the device's own.
+void TIntake::TakeRun(std::span<const TLineValue> values, double own)
+{
     const double received = double(parser_.Stamp()) / 1e6;
-    const double time = timed_ ? deviceClock_.Map(parser_.LineTime(), received) : received;
-    if (recorder_ && timed_)
+    const double device = std::isnan(own) ? parser_.LineTime() : own;
+    deviceTimed_ = deviceTimed_ || !std::isnan(device);
+    const bool timed = timed_ || deviceTimed_;
+    // A value's own time is its channel's: channels that send their samples
+    // in batches go back and forth between them, which is no reset of the
+    // device's clock. (A run of own times is one channel's.)
+    TDeviceClock &clock = std::isnan(own) ? deviceClock_ : channelClocks_[std::size_t(values.front().Channel)];
+    const double time = timed ? clock.Map(device, received) : received;
+    if (recorder_ && timed)
         recorder_->WriteAt(time, values);
     else if (recorder_)
         recorder_->Write(parser_.Stamp(), values);
@@ -137,10 +195,18 @@ void TIntake::Take(double time, std::span<const TLineValue> values)
     if (!rows_) {
         // Each value to its channel alone: a channel the line lacks has no
         // gap there, its trace joins its values on either side.
-        WaitForRoom(values.size());
+        WaitForRoom(2 * values.size());
         for (const TLineValue &value : values) {
-            feed_->PushAt(value.Channel, time, value.Value);
             newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
+            if (!value.Plot)
+                continue;
+            const std::uint64_t bit = std::uint64_t(1) << value.Channel;
+            if (cleared_ & bit) {
+                // The trace starts anew: it does not join what came before.
+                feed_->PushAt(value.Channel, time, std::nan(""));
+                cleared_ &= ~bit;
+            }
+            feed_->PushAt(value.Channel, time, value.Value);
         }
         return;
     }
@@ -149,6 +215,9 @@ void TIntake::Take(double time, std::span<const TLineValue> values)
     std::uint64_t inRow = 0;
     const std::size_t channels = std::size_t(std::max(parser_.Channels(), int(recorded_.Names.size())));
     for (const TLineValue &value : values) {
+        newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
+        if (!value.Plot)
+            continue;
         const std::uint64_t bit = std::uint64_t(1) << value.Channel;
         if (inRow & bit) {
             PushRow(channels, time);
@@ -156,9 +225,9 @@ void TIntake::Take(double time, std::span<const TLineValue> values)
         }
         inRow |= bit;
         row_[std::size_t(value.Channel)] = value.Value;
-        newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
     }
-    PushRow(channels, time);
+    if (inRow != 0)
+        PushRow(channels, time);
 }
 
 void TIntake::TakeRecorded(const TRecordRow &row)
@@ -240,6 +309,9 @@ void TIntake::Publish()
 {
     const TLineCounts &counts = parser_.Counts();
     const TLineCounts &recorded = recorded_.Counts;
+    std::uint64_t rebased = deviceClock_.Rebased();
+    for (const TDeviceClock &clock : channelClocks_)
+        rebased += clock.Rebased();
     const std::uint64_t totals[] = {counts.Lines + recorded.Lines,
                                     counts.Values + recorded.Values,
                                     counts.Skipped,
@@ -247,8 +319,10 @@ void TIntake::Publish()
                                     counts.NoiseLines,
                                     counts.PartialLines,
                                     counts.Refused + recorded.Refused,
-                                    deviceClock_.Rebased() + recorded_.Rebased,
-                                    deviceClock_.Missing()};
+                                    rebased + recorded_.Rebased,
+                                    deviceClock_.Missing(),
+                                    counts.TextLines,
+                                    counts.BadLines};
     static_assert(std::size(totals) == std::tuple_size_v<decltype(counts_)>);
     for (std::size_t i = 0; i < counts_.size(); ++i)
         counts_[i].store(totals[i], std::memory_order_relaxed);
@@ -262,7 +336,19 @@ void TIntake::Publish()
 TIntakeCounts TIntake::Counts() const
 {
     const auto at = [this](std::size_t i) { return counts_[i].load(std::memory_order_relaxed); };
-    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
+    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8), at(9), at(10)};
+}
+
+std::vector<std::string> TIntake::Units() const
+{
+    const std::lock_guard lock(lock_);
+    return units_;
+}
+
+std::string TIntake::LastText() const
+{
+    const std::lock_guard lock(lock_);
+    return lastText_;
 }
 
 std::vector<std::string> TIntake::RefusedNames() const

@@ -30,8 +30,10 @@ struct TIntakeCounts {
     std::uint64_t Refused = 0;       // values for channels beyond 64
     std::uint64_t Rebased = 0;       // times that went back, moved on (the device's clock reset)
     std::uint64_t NoTime = 0;        // lines without their time field, at the time they came
+    std::uint64_t TextLines = 0;     // lines of text a device printed among its data
+    std::uint64_t BadLines = 0;      // lines of a format (JSON, line protocol) that did not read whole
     // Lines dropped whole, for whatever reason.
-    std::uint64_t DroppedLines() const { return LongLines + NoiseLines + PartialLines; }
+    std::uint64_t DroppedLines() const { return LongLines + NoiseLines + PartialLines + BadLines; }
 };
 
 // Where a source's bytes go, on the source's reading thread: the line
@@ -56,8 +58,13 @@ public:
     void SetRows(bool rows);
     // Each line's time from its field (see TLineParser::SetTimeField), in
     // units perSecond to a second, instead of the time the line came; set
-    // before the first read.
+    // before the first read. Lines whose format gives them a time (a
+    // Teleplot sample's, a JSON line's --json-time key, a point's) are put on
+    // the axis by it without this, from the first such line on.
     void SetTimeField(std::string_view field, double perSecond);
+    // How lines are read, and a JSON line's time key; set before the first read.
+    void SetFormat(TLineFormat format);
+    void SetJsonTime(std::string key, double perSecond);
 
     // On the reading thread.
     void Read(std::string_view bytes);
@@ -90,6 +97,10 @@ public:
     // Channel names (empty: none yet) and how often they have changed.
     std::vector<std::string> Names() const;
     std::uint64_t NamesVersion() const { return namesVersion_.load(std::memory_order_acquire); }
+    // The units the source's format gives the channels (index: channel; empty: none).
+    std::vector<std::string> Units() const;
+    // The last line of text the source printed among its data (empty: none).
+    std::string LastText() const;
     // The time of the newest line on the axis (NaN: none yet).
     double NewestTime() const { return newestTime_.load(std::memory_order_relaxed); }
     // The newest value channel received (NaN: none, or "nan").
@@ -104,7 +115,11 @@ public:
 private:
     void ChannelNamed(int channel, const std::string &name) override;
     void LineParsed(std::span<const TLineValue> values) override;
-    // A line's values at its time to the record and the chart.
+    void ChannelUnit(int channel, const std::string &unit) override;
+    void ChannelCleared(int channel) override;
+    void TextLine(std::string_view text) override;
+    // Values of one time (the line's, or their own) to the record and the chart.
+    void TakeRun(std::span<const TLineValue> values, double own);
     void Take(double time, std::span<const TLineValue> values);
     int RecordedChannel(std::string_view name);
     void EndRecordedLine();
@@ -122,10 +137,13 @@ private:
     TLineParser parser_{*this};
     std::array<double, TLineParser::MaxChannels> row_;
     std::atomic<bool> stopping_{false};
-    std::array<std::atomic<std::uint64_t>, 9> counts_{};
+    std::array<std::atomic<std::uint64_t>, 11> counts_{};
     bool timed_ = false;  // the lines carry their own time
+    bool deviceTimed_ = false;  // a line's format has given it a time: the device's clock holds the axis
+    std::uint64_t cleared_ = 0;  // a bit for each channel whose trace starts anew at its next value
     bool rows_ = true;    // see SetRows
-    TDeviceClock deviceClock_;
+    TDeviceClock deviceClock_;  // of the lines' times
+    std::array<TDeviceClock, TLineParser::MaxChannels> channelClocks_;  // of the values' own times
     std::array<std::atomic<double>, TLineParser::MaxChannels> newest_;
     std::atomic<double> newestTime_;
     // Playing a record back: the line being gathered, the channels by name,
@@ -138,8 +156,10 @@ private:
         TLineCounts Counts;
         std::uint64_t Rebased = 0;
     } recorded_;
-    mutable std::mutex lock_;  // names_, refusedNames_ and recordError_
+    mutable std::mutex lock_;  // names_, units_, lastText_, refusedNames_ and recordError_
     std::vector<std::string> names_;
+    std::vector<std::string> units_;
+    std::string lastText_;
     std::vector<std::string> refusedNames_;
     std::string recordError_;
     std::atomic<std::uint64_t> namesVersion_{0};

@@ -1,16 +1,14 @@
 #include "LineParser.h"
 
+#include "LineText.h"
+
 #include <cstdint>
 
 #include <QChar>
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
-#include <clocale>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace Kymoplot {
 
@@ -38,57 +36,6 @@ constexpr std::array<TByteClass, 256> ByteClasses = [] {
 TByteClass ClassOf(char c)
 {
     return ByteClasses[static_cast<unsigned char>(c)];
-}
-
-// strtod in the C locale, whatever locale the program runs in (Qt sets the
-// user's, where the decimal point may be a comma).
-double CLocaleStrtod(const char *text, char **end)
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return strtod_l(text, end, c);
-}
-
-// The valid UTF-8 sequence at text[0] (at most left bytes): its length and
-// code point, or length 0 when it is not one (a stray byte, an overlong
-// form, a surrogate, beyond U+10FFFF).
-struct TCodePoint {
-    std::size_t Length = 0;
-    char32_t Point = 0;
-};
-
-TCodePoint DecodeUtf8(const unsigned char *text, std::size_t left)
-{
-    const unsigned char c = text[0];
-    std::size_t length;
-    char32_t point, least;
-    if (c < 0x80)
-        return {1, c};
-    if ((c & 0xE0) == 0xC0) {
-        length = 2, point = c & 0x1F, least = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        length = 3, point = c & 0x0F, least = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        length = 4, point = c & 0x07, least = 0x10000;
-    } else {
-        return {};
-    }
-    if (length > left)
-        return {};
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((text[i] & 0xC0) != 0x80)
-            return {};
-        point = (point << 6) | (text[i] & 0x3F);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return {};
-    return {length, point};
-}
-
-// Control characters (C0, DEL, C1) and the replacement character, which
-// says that a decoder before us met bytes that were not text.
-bool IsNoise(char32_t point)
-{
-    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0xFFFD;
 }
 
 // Unicode's space, line and paragraph separators (categories Zs, Zl, Zp).
@@ -205,52 +152,19 @@ void TLineParser::ParseMessage(std::string_view payload, std::string_view topic)
     EndPending();
     firstLine_ = false;
     topic_ = topic;
+    inMessage_ = true;
     if (!topic.empty())
         topicName_ = CutName(topic);
     Feed(payload);
     EndPending();
     topic_ = {};
+    inMessage_ = false;
     firstLine_ = false;
 }
 
 bool TLineParser::ParseNumber(std::string_view field, double &value)
 {
-    const char *s = field.data();
-    const char *const end = s + field.size();
-    bool negative = false;
-    if (s != end && (*s == '+' || *s == '-'))
-        negative = *s++ == '-';
-    if (s == end || *s == '+' || *s == '-')
-        return false;
-    if (end - s > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        // The hex form is rare: strtod itself reads it (from_chars takes
-        // forms it does not, such as "1p+-2"). Its digits or point come right
-        // after "0x": no sign, no "inf" there.
-        const char next = s[2];
-        if (!std::isxdigit(static_cast<unsigned char>(next)) && next != '.')
-            return false;
-        const std::string text(s, end);
-        char *stop = nullptr;
-        value = CLocaleStrtod(text.c_str(), &stop);
-        if (stop != text.c_str() + text.size())
-            return false;
-        if (negative)
-            value = -value;
-        return true;
-    }
-    const std::from_chars_result read = std::from_chars(s, end, value);
-    if (read.ptr != end)
-        return false;
-    if (read.ec == std::errc::result_out_of_range) {
-        // Beyond a double: strtod's infinity, or its zero or denormal.
-        const std::string text(s, end);
-        value = CLocaleStrtod(text.c_str(), nullptr);
-    } else if (read.ec != std::errc()) {
-        return false;
-    }
-    if (negative)
-        value = -value;
-    return true;
+    return ReadNumber(field, value);
 }
 
 bool TLineParser::IsShortestText(std::string_view number)
@@ -309,6 +223,186 @@ std::string TLineParser::CutName(std::string_view text)
         ++chars;
     }
     return name;
+}
+
+// A line of another format than the grammar's, read and handed on; false
+// when the line is the grammar's to read.
+bool TLineParser::ParseFormatted(std::string_view line)
+{
+    if (line.starts_with(ByteOrderMark))
+        line.remove_prefix(ByteOrderMark.size());
+    std::size_t start = 0;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
+    if (start == line.size())
+        return format_ != TLineFormat::Auto;  // a blank line: nothing in any format
+    const char first = line[start];
+    const bool message = !topic_.empty() || inMessage_;
+    TLineFormat format = format_;
+    if (format == TLineFormat::Auto) {
+        if (first == '{')
+            format = TLineFormat::Json;
+        else if (first == '>' || (teleplot_ && !message))
+            format = TLineFormat::Teleplot;
+        else if (influx_.Read(line, true))
+            format = TLineFormat::Influx;
+        else
+            return false;
+    }
+    if (format == TLineFormat::Influx && first == '#')
+        return true;  // a comment
+    if (!IsText(line, true)) {
+        Noise();
+        return true;
+    }
+    const bool cutFirst = std::exchange(firstLine_, false);
+    if (held_ != THeld::None && !(held_ == THeld::FirstLine && heldFormatted_ && format == TLineFormat::Influx))
+        Settle(false);  // a header or first line of the grammar's that no line of its own showed
+    switch (format) {
+    case TLineFormat::Teleplot: {
+        const bool marked = first == '>';
+        if (!marked && !message) {
+            ++counts_.TextLines;
+            sink_.TextLine(line.substr(start));
+            return true;
+        }
+        if (marked && !message)
+            teleplot_ = true;
+        switch (teleplotLine_.Read(line.substr(start + marked))) {
+        case TTeleplotLine::TKind::Values:
+            TakeTeleplot();
+            break;
+        case TTeleplotLine::TKind::Text:
+            ++counts_.TextLines;
+            sink_.TextLine(teleplotLine_.Text());
+            break;
+        case TTeleplotLine::TKind::Skipped:
+            ++counts_.Skipped;
+            break;
+        }
+        return true;
+    }
+    case TLineFormat::Json:
+        if (!json_.Read(line))
+            ++counts_.BadLines;
+        else
+            TakeNamed(json_.Values(), json_.Time());
+        return true;
+    default:
+        break;
+    }
+    // A point; read again when the auto look above read it as a name-like one.
+    if ((format_ == TLineFormat::Influx && !influx_.Read(line)) || influx_.Values().empty()) {
+        ++counts_.BadLines;
+        return true;
+    }
+    if (cutFirst) {
+        // After a connect a point may have lost its start and still read
+        // ("her temp=21" of "weather temp=21"): it is held until the next
+        // point shows the same names.
+        Hold(THeld::FirstLine, line);
+        heldFormatted_ = true;
+        return true;
+    }
+    if (held_ == THeld::FirstLine && heldFormatted_) {
+        held_ = THeld::None;
+        std::vector<std::string> names;
+        for (const TNamedValue &value : influx_.Values())
+            names.emplace_back(value.Name);
+        const std::string now(line);
+        const std::uint64_t stamp = lineStamp_;
+        bool shown = influx_.Read(heldLine_) && influx_.Values().size() == names.size();
+        for (std::size_t k = 0; shown && k < names.size(); ++k)
+            shown = influx_.Values()[k].Name == names[k];
+        if (shown) {
+            lineStamp_ = heldStamp_;
+            TakeNamed(influx_.Values(), influx_.Time());
+        } else {
+            ++counts_.PartialLines;
+        }
+        lineStamp_ = stamp;
+        influx_.Read(now);
+    }
+    TakeNamed(influx_.Values(), influx_.Time());
+    return true;
+}
+
+// The name of a value a message gives: in an MQTT message, under its topic,
+// so that two devices that send the same keys keep apart.
+std::string_view TLineParser::TopicNamed(std::string_view name)
+{
+    if (!topic_.empty()) {
+        topicLabel_.assign(topic_).append("/").append(name);
+        name = topicLabel_;
+    }
+    if (name.size() > MaxLabelChars) {  // bytes: most names are shorter, and need no look at their characters
+        topicLabel_ = CutName(name);
+        name = topicLabel_;
+    }
+    return name;
+}
+
+void TLineParser::TakeNamed(std::span<const TNamedValue> named, double time)
+{
+    ++counts_.Lines;
+    lineTime_ = time;
+    values_.clear();
+    for (std::size_t k = 0; k < named.size(); ++k) {
+        const TNamedValue &value = named[k];
+        const std::string_view name = TopicNamed(value.Name);
+        const int channel = ChannelOf(name, k, true);
+        if (channel == -1) {
+            ++counts_.Refused;
+            Refuse(name);
+        } else if (channel < 0) {
+            ++counts_.Skipped;
+        } else {
+            values_.push_back({channel, value.Value, IsShortestText(value.Text) ? value.Text : std::string_view(),
+                               value.Time});
+        }
+    }
+    if (values_.empty())
+        return;
+    counts_.Values += values_.size();
+    sink_.LineParsed(values_);
+}
+
+void TLineParser::TakeTeleplot()
+{
+    const TTeleplotLine &line = teleplotLine_;
+    counts_.Skipped += line.BadSamples();
+    const std::string_view name = TopicNamed(line.Name());
+    const int channel = ChannelOf(name, 0, true);
+    if (channel == -1) {
+        counts_.Refused += line.Samples().size();
+        Refuse(name);
+        return;
+    }
+    if (channel < 0) {
+        ++counts_.Skipped;
+        return;
+    }
+    ++counts_.Lines;
+    if (!line.Unit().empty()) {
+        std::string unit = IsText(line.Unit(), false) ? CutName(line.Unit()) : std::string();
+        if (units_.size() <= std::size_t(channel))
+            units_.resize(std::size_t(channel) + 1);
+        if (!unit.empty() && units_[std::size_t(channel)] != unit) {
+            units_[std::size_t(channel)] = std::move(unit);
+            sink_.ChannelUnit(channel, units_[std::size_t(channel)]);
+        }
+    }
+    if (line.Clear())
+        sink_.ChannelCleared(channel);
+    lineTime_ = std::nan("");
+    values_.clear();
+    for (const TNamedValue &sample : line.Samples())
+        values_.push_back({channel, sample.Value, IsShortestText(sample.Text) ? sample.Text : std::string_view(),
+                           sample.Time, !line.NoPlot()});
+    if (values_.empty())
+        return;
+    counts_.Values += values_.size();
+    sink_.LineParsed(values_);
 }
 
 // One pass over the bytes: fields, their label marks, the comment, and
@@ -387,8 +481,9 @@ bool TLineParser::Split(std::string_view line)
     return true;
 }
 
-void TLineParser::SetTimeField(std::string_view field)
+void TLineParser::SetTimeField(std::string_view field, double perSecond)
 {
+    timePerSecond_ = perSecond;
     std::size_t number = 0;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
     const bool numbered = error == std::errc() && end == field.data() + field.size() && number > 0;
@@ -420,7 +515,7 @@ void TLineParser::TakeTime()
     if (at >= fields_.size())
         return;
     if (fields_[at].IsValue)
-        lineTime_ = fields_[at].Value;
+        lineTime_ = fields_[at].Value / timePerSecond_;
     fields_.erase(fields_.begin() + std::ptrdiff_t(at));
 }
 
@@ -443,15 +538,26 @@ bool TLineParser::IsHeader() const
     return true;
 }
 
+void TLineParser::Noise()
+{
+    // What noise follows, or comes next, may be noise that looks like text
+    // ("m=7" among random bytes): a line held is dropped, and the next one
+    // is taken as one that may have been cut.
+    ++counts_.NoiseLines;
+    Settle(false);
+    firstLine_ = true;
+}
+
 void TLineParser::ParseLine(std::string_view line)
 {
+    if (format_ != TLineFormat::Plain && ParseFormatted(line))
+        return;
+    if (held_ == THeld::FirstLine && heldFormatted_) {
+        held_ = THeld::None;  // a point the next line did not show whole
+        ++counts_.PartialLines;
+    }
     if (!Split(line)) {
-        // What noise follows, or comes next, may be noise that looks like
-        // text ("m=7" among random bytes): a line held is dropped, and the
-        // next one is taken as one that may have been cut.
-        ++counts_.NoiseLines;
-        Settle(false);
-        firstLine_ = true;
+        Noise();
         return;
     }
     if (fields_.empty())
@@ -509,6 +615,7 @@ void TLineParser::ParseLine(std::string_view line)
 void TLineParser::Hold(THeld kind, std::string_view line)
 {
     held_ = kind;
+    heldFormatted_ = false;
     heldLine_.assign(line);
     heldStamp_ = lineStamp_;
 }
@@ -615,7 +722,7 @@ int TLineParser::ChannelOf(std::string_view label, std::size_t ordinal, bool isN
 {
     if (ordinal < recent_.size() && recent_[ordinal].first == label)
         return recent_[ordinal].second;
-    if (!isName && !IsLabel(label))
+    if (isName ? !IsText(label, false) || label.empty() : !IsLabel(label))
         return -2;
     std::string name = isName ? std::string(label) : CutName(label);
     int channel;

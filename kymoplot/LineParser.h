@@ -1,5 +1,11 @@
 #pragma once
 
+#include "InfluxLine.h"
+#include "JsonLine.h"
+#include "LineFormat.h"
+#include "TeleplotLine.h"
+
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,6 +24,10 @@ struct TLineValue {
     // that reads back as Value (as Kymoline::FormatValue writes it), so
     // that a writer may copy it; empty otherwise. Valid during LineParsed.
     std::string_view Text = {};
+    // The value's own time in seconds, where its line gives each value one
+    // (Teleplot's samples); NaN: the line's.
+    double Time = std::nan("");
+    bool Plot = true;  // false: recorded, and shown in the legend, but not drawn
 };
 
 // Where the parser's results go, in the order the lines came.
@@ -29,6 +39,13 @@ public:
     // A line's values, in the order they stood in it; a channel may stand
     // more than once. TLineParser::Stamp() says when the line came.
     virtual void LineParsed(std::span<const TLineValue> values) = 0;
+    // The unit a format gives a channel's values (empty: none), when it changes.
+    virtual void ChannelUnit(int /*channel*/, const std::string & /*unit*/) {}
+    // The channel's trace starts anew: what it had is no longer to be shown.
+    virtual void ChannelCleared(int /*channel*/) {}
+    // A line the device printed for people, not data (Teleplot's lines
+    // without ">"), without its line end.
+    virtual void TextLine(std::string_view /*text*/) {}
 };
 
 // What the parser met that it did not plot.
@@ -40,6 +57,8 @@ struct TLineCounts {
     std::uint64_t NoiseLines = 0;    // lines with bytes that are not text, dropped whole
     std::uint64_t PartialLines = 0;  // lines that may have been cut (after a connect or noise), dropped
     std::uint64_t Refused = 0;       // values for a channel beyond MaxChannels
+    std::uint64_t TextLines = 0;     // lines of text, not data, handed on as such
+    std::uint64_t BadLines = 0;      // lines of a format (JSON, line protocol) that did not read whole, dropped
 };
 
 // Turns a byte stream into lines and lines into channel values.
@@ -69,6 +88,14 @@ struct TLineCounts {
 // if none of its names belongs to a channel outside its columns: a name
 // belongs to one channel at a time. Otherwise it is skipped and counted.
 //
+// Other formats are read by their own readers (TTeleplotLine, TJsonLine,
+// TInfluxLine): with SetFormat(Auto), each line by its look (a JSON object,
+// a Teleplot ">" line, a line-protocol point with a name-like measurement),
+// the rest by the grammar above; once a stream has sent a Teleplot line, its
+// lines without ">" are text. Their values go to channels by name (in an
+// MQTT message, "topic/name"), and a line of theirs that does not read
+// whole is dropped and counted.
+//
 // Memory stays bounded whatever comes: a line's bytes, the names and their
 // lookup are all capped.
 class TLineParser {
@@ -84,10 +111,14 @@ public:
     // a 1-based column number, or a name (a labelled field "t:1.5", or the
     // column a header names). It is taken out of the line before anything
     // else reads it, so the fields after it take the channels in order.
-    void SetTimeField(std::string_view field);
-    // The time field's value in the line being handed on; NaN when the line
-    // lacks it (or it is not a number).
+    // Its value is in units perSecond to a second.
+    void SetTimeField(std::string_view field, double perSecond = 1);
+    // The line's time in seconds, as its time field or its format gives it,
+    // in the line being handed on; NaN when the line has none.
     double LineTime() const { return lineTime_; }
+    void SetFormat(TLineFormat format) { format_ = format; }
+    // The key of a JSON line's time (see TJsonLine::SetTimeKey).
+    void SetJsonTime(std::string key, double perSecond) { json_.SetTimeKey(std::move(key), perSecond); }
 
     // The time the next bytes came at, in the caller's unit; handed back by
     // Stamp() with the lines they end.
@@ -147,6 +178,11 @@ private:
 
     void EndPending();
     void ParseLine(std::string_view line);
+    void Noise();
+    bool ParseFormatted(std::string_view line);
+    void TakeTeleplot();
+    void TakeNamed(std::span<const TNamedValue> named, double time);
+    std::string_view TopicNamed(std::string_view name);
     bool Split(std::string_view line);
     void TakeTime();
     bool IsHeader() const;
@@ -174,10 +210,12 @@ private:
     bool afterCr_ = false;          // the last byte was "\r": a "\n" now ends nothing
     bool firstLine_ = false;        // the next line is the first after a connect
     std::string_view topic_;        // of the message being parsed
+    bool inMessage_ = false;        // a message (a datagram, an MQTT payload) is being parsed
     // A line held until the next data line shows what it is.
     THeld held_ = THeld::None;
     std::string heldLine_;
     std::uint64_t heldStamp_ = 0;
+    bool heldFormatted_ = false;  // the held first line is a line-protocol point
     std::size_t lastDataFields_ = 0;  // fields of the last data line, for a header at the end
     std::vector<std::string> names_;
     std::unordered_map<std::string, int> byName_;  // names_ inverted
@@ -190,6 +228,13 @@ private:
     std::vector<TLineValue> values_;
     std::string topicName_;   // the topic cut to MaxLabelChars
     std::string topicLabel_;  // the topic's name of a column
+    TLineFormat format_ = TLineFormat::Auto;
+    double timePerSecond_ = 1;  // of the time field
+    bool teleplot_ = false;     // a stream that has sent Teleplot lines: its other lines are text
+    TTeleplotLine teleplotLine_;
+    TJsonLine json_;
+    TInfluxLine influx_;
+    std::vector<std::string> units_;  // per channel
 };
 
 }  // namespace Kymoplot

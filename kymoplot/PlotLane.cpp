@@ -75,15 +75,18 @@ void TPlotLane::RefreshLegend()
     if (!intake_)
         return;
     const std::vector<std::string> names = intake_->Names();
+    const std::vector<std::string> units = intake_->Units();
     // Paused, the values the picture shows at its right edge; live, the
     // newest, which may not have reached the chart yet.
     const bool paused = chart_->Paused();
     for (int channel = 0; channel < int(names.size()); ++channel) {
         const std::string &name = names[std::size_t(channel)];
         const double value = paused ? chart_->EdgeValue(channel) : intake_->Newest(channel);
+        QString text = TKymoline::ValueString(value);
+        if (std::size_t(channel) < units.size() && !units[std::size_t(channel)].empty())
+            text += QLatin1Char(' ') + QString::fromStdString(units[std::size_t(channel)]);
         legend_->SetEntry(channel, Kymoline::ColorToRgb(TraceColor(channel)),
-                          name.empty() ? QString::number(channel) : QString::fromStdString(name),
-                          TKymoline::ValueString(value),
+                          name.empty() ? QString::number(channel) : QString::fromStdString(name), text,
                           channel > chart_->LastChannel() || chart_->ChannelVisible(channel));
     }
 }

@@ -220,6 +220,17 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
                 else
                     options.TimeUnitsPerSecond = unit->second;
             }
+        } else if (name == "--format") {
+            if (next()) {
+                if (const std::optional<TLineFormat> format = LineFormatNamed(value))
+                    options.Format = *format;
+                else
+                    error = "--format takes auto, plain, teleplot, json or influx, not '" + std::string(value) + "'";
+            }
+        } else if (name == "--json-time") {
+            if (next() && value.empty())
+                error = "--json-time needs a key (such as t, or meta/time)";
+            options.JsonTime = std::string(value);
         } else if (name == "--x") {
             if (next() && value != "time" && value != "samples")
                 error = "--x takes time or samples, not '" + std::string(value) + "'";
@@ -266,6 +277,8 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
         error = "--replay plays a record in place of a source, not with '" + options.Source.Text + "'";
     if (error.empty() && !options.Replay.empty() && !options.TimeField.empty())
         error = "--time does not go with --replay: a record holds its times";
+    if (error.empty() && !options.Replay.empty() && !options.JsonTime.empty())
+        error = "--json-time does not go with --replay: a record holds its times";
     if (error.empty() && options.Min.has_value() != options.Max.has_value())
         error = "--min and --max go together";
     if (error.empty() && options.Min && *options.Min >= *options.Max)
@@ -299,6 +312,23 @@ labels names the channels, as a header, once the next line of values shows it
 one. Lines that are not text (line noise) are dropped and counted. "#" starts
 a comment. Up to 64 channels.
 
+Other formats are known line by line (see --format):
+  Teleplot     >temp:23.5  >temp:1500:23.5 (at 1.5 s of the device's clock)
+               >temp:1000:1;2000:2  >temp:23.5§°C (the unit in the legend)
+               >temp:23.5|np (recorded, not drawn)  >temp:23.5|clr (the trace
+               starts anew); once a stream has sent such lines, its lines
+               without ">" are text, shown in the status bar
+  JSON lines   {"t": 1.5, "imu": {"ax": 0.1, "ay": [1, 2]}}: channels imu/ax,
+               imu/ay[0], imu/ay[1]; true and false are 1 and 0; strings
+               are passed over
+  line protocol  weather,loc=lab temp=21.5,hum=40i 1700000000000000000:
+               channels weather,loc=lab/temp and weather,loc=lab/hum, at the
+               time in nanoseconds
+A line of these formats that does not read whole is dropped and counted. In
+an MQTT message their names come after the topic (sensors/imu/ax). Times a
+format gives (a Teleplot sample's, a JSON line's --json-time key, a point's)
+put the values on the device's clock.
+
 Options:
   --min N --max N   a fixed range (real numbers: --min -0.5 --max 3.3);
                     values beyond it are drawn on its edge
@@ -311,7 +341,12 @@ Options:
                     field takes no channel. A time that goes back (a device
                     reset) is moved on and counted; a line without it takes
                     the time it came
-  --time-unit UNIT  the time field's unit: s (default), ms, us or ns
+  --time-unit UNIT  the time field's unit: s (default), ms, us or ns; also
+                    that of --json-time
+  --format FORMAT   auto (default: each line by its look), plain (the fields
+                    above only), teleplot, json or influx
+  --json-time KEY   a JSON line's time is at KEY (joined as its channels are:
+                    t, meta/time), which takes no channel
   --span SPAN       the width: a duration on the clock (default 10s; also
                     500ms, 250us, 2min, 1h; a bare number is seconds), or a
                     number of samples with --x samples (default 500)

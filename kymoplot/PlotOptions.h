@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineFormat.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +31,8 @@ struct TPlotOptions {
     int Span = 500;               // samples across the width, in Samples mode
     std::string TimeField;        // the field that holds each line's time; empty: the time it came
     double TimeUnitsPerSecond = 1;  // of the time field: 1000 for milliseconds
+    TLineFormat Format = TLineFormat::Auto;  // how lines are read
+    std::string JsonTime;         // the key of a JSON line's time; empty: none
     int History = 100000;         // samples kept per channel
     std::string Record;           // CSV of every value received; empty: none
     std::string Replay;           // a record to play in place of the source; empty: none

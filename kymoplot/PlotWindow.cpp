@@ -98,6 +98,11 @@ QString TPlotWindow::ViewText() const
     return status_->ViewText();
 }
 
+QString TPlotWindow::DeviceText() const
+{
+    return status_->DeviceText();
+}
+
 // Paused on the clock: the time at the right edge, and how far that lies
 // behind the newest value; in samples, how many lie right of the picture.
 void TPlotWindow::RefreshView()

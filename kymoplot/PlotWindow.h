@@ -44,6 +44,8 @@ public:
     QString CountsToolTip() const;
     // Where the view stands when paused or scrolled back; empty when live.
     QString ViewText() const;
+    // The last line of text the source printed among its data, as the status bar shows it.
+    QString DeviceText() const;
     // What went wrong beyond the source (the record, the memory), in full
     // under the chart; empty when all is well.
     QString WarningText() const;

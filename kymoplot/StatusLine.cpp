@@ -13,12 +13,15 @@ namespace Kymoplot {
 
 TStatusLine::TStatusLine(QStatusBar *bar) : source_(new TElidedLabel(bar)), counts_(new TElidedLabel(bar))
 {
+    text_ = new TElidedLabel(bar);
+    text_->hide();
     view_ = new TElidedLabel(bar);
     QFont bold = view_->font();
     bold.setBold(true);
     view_->setFont(bold);
     view_->hide();
     bar->addWidget(source_, 1);
+    bar->addWidget(text_, 1);
     bar->addPermanentWidget(view_);
     bar->addPermanentWidget(counts_);
     clock_.start();
@@ -53,6 +56,11 @@ void TStatusLine::ShowSource(TSource::TState state, const QString &text)
     source_->setPalette(palette);
 }
 
+QString TStatusLine::DeviceText() const
+{
+    return text_->text();
+}
+
 QString TStatusLine::SourceText() const
 {
     return source_->text();
@@ -85,6 +93,8 @@ void TStatusLine::ShowCounts(const TIntake &intake, const Kymoline::TKymolineFee
                        .arg(counts.DroppedLines() + feedDropped)
                        .arg(counts.Skipped)
                        .arg(outOfRange);
+    if (counts.TextLines > 0)
+        text += QStringLiteral(" | %1 text lines").arg(counts.TextLines);
     if (counts.Rebased > 0)
         text += QStringLiteral(" | clock went back %1 times (re-based)").arg(counts.Rebased);
     if (counts.NoTime > 0)
@@ -99,13 +109,20 @@ void TStatusLine::ShowCounts(const TIntake &intake, const Kymoline::TKymolineFee
     }
     const QString details = QStringLiteral("dropped: %1 lines that were not text, %2 lines that may have been cut "
                                            "(the first after a connect or after noise), %3 lines over 64 KiB, %4 "
+                                           "lines of JSON or line protocol that did not read whole, %5 "
                                            "values the chart could not take")
                                 .arg(counts.NoiseLines)
                                 .arg(counts.PartialLines)
                                 .arg(counts.LongLines)
+                                .arg(counts.BadLines)
                                 .arg(feedDropped);
     counts_->SetDetails(details);
     counts_->SetText(text);
+    const QString device = QString::fromStdString(intake.LastText());
+    if (device != text_->text()) {
+        text_->SetText(device);
+        text_->setVisible(!device.isEmpty());
+    }
 }
 
 }  // namespace Kymoplot

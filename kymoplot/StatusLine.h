@@ -17,7 +17,8 @@ class TElidedLabel;
 class TIntake;
 
 // The window's status bar: how the source stands (in red while it fails or
-// reconnects, amber while it waits) on the left, and on the right the rates and counts of what
+// reconnects, amber while it waits) on the left, then the last line of text
+// it printed among its data, and on the right the rates and counts of what
 // has come, what was dropped and why (in its tooltip), skipped, out of
 // range and refused. Both are cut in the middle where the window is too
 // narrow for them, whole in their tooltips.
@@ -34,9 +35,11 @@ public:
     QString CountsText() const;
     QString CountsToolTip() const;
     QString ViewText() const;
+    QString DeviceText() const;
 
 private:
     TElidedLabel *source_ = nullptr;
+    TElidedLabel *text_ = nullptr;
     TElidedLabel *counts_ = nullptr;
     TElidedLabel *view_ = nullptr;
     // For the rates: the totals a second or so ago, and when.

@@ -120,6 +120,9 @@ int Run(int argc, char **argv)
     intake.SetRows(options.XAxis == TPlotOptions::TXAxis::Samples);
     if (!options.TimeField.empty())
         intake.SetTimeField(options.TimeField, options.TimeUnitsPerSecond);
+    intake.SetFormat(options.Format);
+    if (!options.JsonTime.empty())
+        intake.SetJsonTime(options.JsonTime, options.TimeUnitsPerSecond);
     TSourceThread source(options, intake);
     QObject::connect(&source, &TSourceThread::stateChanged, &window, &TPlotWindow::ShowSourceState);
     bool failed = false;
