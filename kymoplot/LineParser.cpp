@@ -371,6 +371,10 @@ void TLineParser::TakeTeleplot()
 {
     const TTeleplotLine &line = teleplotLine_;
     counts_.Skipped += line.BadSamples();
+    if (line.Samples().empty() && line.Unit().empty() && !line.Clear()) {
+        counts_.Skipped += line.BadSamples() == 0;  // ">a:" names a channel that nothing comes to
+        return;
+    }
     const std::string_view name = TopicNamed(line.Name());
     const int channel = ChannelOf(name, 0, true);
     if (channel == -1) {
