@@ -32,6 +32,15 @@ bool IsFloatText(std::string_view text)
 
 bool TInfluxLine::Read(std::string_view line, bool nameLike)
 {
+    if (ReadPoint(line, nameLike))
+        return true;
+    values_.clear();
+    time_ = std::nan("");
+    return false;
+}
+
+bool TInfluxLine::ReadPoint(std::string_view line, bool nameLike)
+{
     at_ = line.data();
     end_ = at_ + line.size();
     names_.clear();

@@ -32,6 +32,7 @@ public:
     double Time() const { return time_; }  // in seconds; NaN: the line has none
 
 private:
+    bool ReadPoint(std::string_view line, bool nameLike);
     bool ReadKey(std::string &into, bool measurement);
     bool ReadField(std::size_t prefix);
     bool ReadTimestamp();

@@ -50,10 +50,9 @@ bool TJsonLine::Read(std::string_view line)
     values_.clear();
     time_ = std::nan("");
     SkipSpace();
-    if (at_ == end_ || *at_ != '{' || !ReadObject(0))
-        return false;
+    const bool read = at_ != end_ && *at_ == '{' && ReadObject(0);
     SkipSpace();
-    if (at_ != end_) {
+    if (!read || at_ != end_) {
         values_.clear();
         time_ = std::nan("");
         return false;

@@ -309,7 +309,6 @@ bool TLineParser::ParseFormatted(std::string_view line)
         std::vector<std::string> names;
         for (const TNamedValue &value : influx_.Values())
             names.emplace_back(value.Name);
-        const std::string now(line);
         const std::uint64_t stamp = lineStamp_;
         bool shown = influx_.Read(heldLine_) && influx_.Values().size() == names.size();
         for (std::size_t k = 0; shown && k < names.size(); ++k)
@@ -321,7 +320,7 @@ bool TLineParser::ParseFormatted(std::string_view line)
             ++counts_.PartialLines;
         }
         lineStamp_ = stamp;
-        influx_.Read(now);
+        influx_.Read(line);
     }
     TakeNamed(influx_.Values(), influx_.Time());
     return true;

@@ -4,6 +4,7 @@
 // "line-protocol:" and "JSONTestSuite:" are cases of those projects' own
 // parser tests, kept where their result is a channel and its values.
 #include "LineParser.h"
+#include "LineText.h"
 
 #include <QTest>
 #include <charconv>
@@ -41,6 +42,10 @@ public:
                 Text += '@' + Number(time);
             if (!value.Plot)
                 Text += '!';
+            // A value's text (which a record copies) must still be its own.
+            double read = 0;
+            if (!value.Text.empty() && !(Kymoplot::ReadNumber(value.Text, read) && read == value.Value))
+                Text += "(text " + std::string(value.Text) + ")";
         }
     }
     void ChannelUnit(int channel, const std::string &unit) override
@@ -237,11 +242,11 @@ private slots:
         TLineParser parser(sink);
         sink.Parser = &parser;
         parser.Connected();
-        parser.Feed("her temp=21\nweather temp=22\nweather temp=23\n");
+        parser.Feed("her temp=21\nweather temp=22\nweather temp=23.5\n");
         parser.Connected();
         parser.Feed("weather temp=24\nweather temp=25\n");
         parser.Finish();
-        QCOMPARE(sink.Text, std::string("weather/temp=22 | weather/temp=23 | weather/temp=24 | weather/temp=25"));
+        QCOMPARE(sink.Text, std::string("weather/temp=22 | weather/temp=23.5 | weather/temp=24 | weather/temp=25"));
         QCOMPARE(int(parser.Counts().PartialLines), 1);
     }
 

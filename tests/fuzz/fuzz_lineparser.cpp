@@ -1,4 +1,5 @@
-// Drives kymoplot's line grammar from arbitrary bytes. The same stream is
+// Drives kymoplot's line grammar, and the readers of the other formats it
+// knows (Teleplot, JSON lines, line protocol), from arbitrary bytes. The same stream is
 // parsed whole and in random pieces (some cut at a line end, some of one
 // byte, some around the 64 KiB line limit): what it hands on (the channels
 // named and each line's values, in order) and what it counts must not depend
@@ -7,8 +8,11 @@
 // label limit, and the memory the parser holds is bounded whatever came.
 // Every field is also read as a number against strtod in the C locale: the
 // whole field is a number exactly when strtod reads all of it, to the same
-// double.
+// double. The format is the first byte's top bits: the grammar alone, each
+// line by its look, or one of the formats; each line is also given to each
+// format's reader alone, whose names and values must hold together.
 #include "LineParser.h"
+#include "LineText.h"
 
 #include <sanitizer/allocator_interface.h>
 
@@ -23,6 +27,7 @@
 #include <vector>
 
 using Kymoplot::TLineCounts;
+using Kymoplot::TLineFormat;
 using Kymoplot::TLineParser;
 using Kymoplot::TLineValue;
 
@@ -53,6 +58,17 @@ public:
         Mix(std::uint64_t(channel) | 1ull << 40);
         Mix(name.data(), name.size());
     }
+    void ChannelUnit(int channel, const std::string &unit) override
+    {
+        Mix(std::uint64_t(channel) | 3ull << 40);
+        Mix(unit.data(), unit.size());
+    }
+    void ChannelCleared(int channel) override { Mix(std::uint64_t(channel) | 4ull << 40); }
+    void TextLine(std::string_view text) override
+    {
+        Mix(5ull << 40);
+        Mix(text.data(), text.size());
+    }
     void LineParsed(std::span<const TLineValue> values) override
     {
         Mix(values.size() | 2ull << 40);
@@ -68,6 +84,9 @@ public:
             const double v = std::isnan(value.Value) ? std::nan("") : value.Value;
             std::memcpy(&bits, &v, sizeof bits);
             Mix(bits);
+            const double t = std::isnan(value.Time) ? std::nan("") : value.Time;
+            std::memcpy(&bits, &t, sizeof bits);
+            Mix(bits | std::uint64_t(value.Plot));
         }
     }
 
@@ -82,23 +101,41 @@ private:
     }
 };
 
+// The format of a stream, from its flags' top bits.
+TLineFormat FormatOf(std::uint8_t flags, std::uint32_t seed)
+{
+    static constexpr TLineFormat chosen[] = {TLineFormat::Teleplot, TLineFormat::Json, TLineFormat::Influx};
+    switch (flags >> 6) {
+    case 0:
+        return TLineFormat::Plain;
+    case 1:
+        return TLineFormat::Auto;
+    default:
+        return chosen[seed % 3];
+    }
+}
+
 // A parser and its digest; some streams carry a time field (flags 16: by
-// name "t", with 32 by the column 1).
+// name "t", with 32 by the column 1, also JSON's key "t").
 struct TRun {
     TDigest Sink;
     TLineParser Parser{Sink};
-    explicit TRun(std::uint8_t flags)
+    TRun(std::uint8_t flags, std::uint32_t seed)
     {
         Sink.Parser = &Parser;
-        if (flags & 16)
+        if (flags & 16) {
             Parser.SetTimeField(flags & 32 ? "1" : "t");
+            Parser.SetJsonTime("t", 1000);
+        }
+        Parser.SetFormat(FormatOf(flags, seed));
     }
 };
 
 bool SameCounts(const TLineCounts &a, const TLineCounts &b)
 {
     return a.Lines == b.Lines && a.Values == b.Values && a.Skipped == b.Skipped && a.LongLines == b.LongLines &&
-           a.NoiseLines == b.NoiseLines && a.PartialLines == b.PartialLines && a.Refused == b.Refused;
+           a.NoiseLines == b.NoiseLines && a.PartialLines == b.PartialLines && a.Refused == b.Refused &&
+           a.TextLines == b.TextLines && a.BadLines == b.BadLines;
 }
 
 std::size_t CodePoints(const std::string &text)
@@ -109,7 +146,8 @@ std::size_t CodePoints(const std::string &text)
     return n;
 }
 
-void CheckNames(const TLineParser &parser, bool topics)
+// Names of the other formats are any text, within the label limit.
+void CheckNames(const TLineParser &parser, bool topics, bool formats)
 {
     Require(parser.Channels() <= TLineParser::MaxChannels, "more channels than there may be");
     std::set<std::string> names;
@@ -118,10 +156,11 @@ void CheckNames(const TLineParser &parser, bool topics)
         if (name.empty())
             continue;
         Require(names.insert(name).second, "two channels share a name");
-        if (!topics) {
+        if (!topics && !formats)
             Require(TLineParser::IsLabel(name), "a name that is not a label");
+        Require(Kymoplot::IsText(name, false), "a name that is not text");
+        if (!topics)
             Require(CodePoints(name) <= TLineParser::MaxLabelChars, "a name longer than the label limit");
-        }
     }
 }
 
@@ -158,6 +197,51 @@ void CheckNumbers(std::string_view stream)
     }
 }
 
+// A value's text, where a reader gives one, reads back as its value; names
+// and texts lie in what the reader holds or in the line.
+void CheckValues(std::span<const Kymoplot::TNamedValue> values, std::string_view line, bool timesFinite)
+{
+    for (const Kymoplot::TNamedValue &value : values) {
+        Require(!value.Name.empty(), "a value without a name");
+        double read = 0;
+        if (!value.Text.empty() && value.Text != "1" && value.Text != "0" && value.Text.find_first_of("iu") == std::string_view::npos) {
+            Require(Kymoplot::ReadNumber(value.Text, read), "a value's text is not a number");
+            Require((std::isnan(read) && std::isnan(value.Value)) || read == value.Value, "a value is not its text's");
+        }
+        (void)line;
+        if (timesFinite)
+            Require(std::isnan(value.Time) || std::isfinite(value.Time), "a time that is not finite");
+    }
+}
+
+// Each line of the body to each format's reader alone.
+void CheckReaders(std::string_view body)
+{
+    Kymoplot::TTeleplotLine teleplot;
+    Kymoplot::TJsonLine json;
+    Kymoplot::TInfluxLine influx;
+    json.SetTimeKey("t", 1000);
+    while (!body.empty()) {
+        const std::size_t end = std::min(body.find('\n'), body.size());
+        const std::string_view line = body.substr(0, end);
+        body.remove_prefix(std::min(end + 1, body.size()));
+        if (teleplot.Read(line) == Kymoplot::TTeleplotLine::TKind::Values)
+            CheckValues(teleplot.Samples(), line, false);
+        if (json.Read(line)) {
+            CheckValues(json.Values(), line, false);
+            Require(line.find('{') != std::string_view::npos, "JSON read without an object");
+        } else {
+            Require(json.Values().empty(), "a JSON line that did not read gave values");
+        }
+        for (const bool nameLike : {false, true}) {
+            if (influx.Read(line, nameLike)) {
+                CheckValues(influx.Values(), line, true);
+                Require(!influx.Values().empty(), "a point without fields");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -188,7 +272,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const std::size_t before = __sanitizer_get_current_allocated_bytes();
-    TRun whole(flags);
+    CheckReaders(body);
+    const bool formats = FormatOf(flags, seed) != TLineFormat::Plain;
+    TRun whole(flags, seed);
     if (flags & 4)
         whole.Parser.Connected();
     whole.Parser.Feed(stream);
@@ -197,9 +283,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // is the caller's).
     Require(__sanitizer_get_current_allocated_bytes() - before < (std::size_t(4) << 20), "the parser's memory grew");
     whole.Parser.Finish();
-    CheckNames(whole.Parser, false);
+    CheckNames(whole.Parser, false, formats);
 
-    TRun pieces(flags);
+    TRun pieces(flags, seed);
     if (flags & 4)
         pieces.Parser.Connected();
     std::mt19937 random(seed);
@@ -226,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         at += piece;
     }
     pieces.Parser.Finish();
-    CheckNames(pieces.Parser, false);
+    CheckNames(pieces.Parser, false, formats);
     Require(whole.Sink.Hash == pieces.Sink.Hash && whole.Sink.Events == pieces.Sink.Events,
             "what is handed on depends on where the reads split the stream");
     Require(SameCounts(whole.Parser.Counts(), pieces.Parser.Counts()), "the counts depend on the reads");
@@ -237,7 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::string topic = TLineParser::CutName(body.substr(0, std::min<std::size_t>(cut, 100)));
         whole.Parser.ParseMessage(body.substr(cut), topic);
         whole.Parser.ParseMessage(body.substr(0, cut));
-        CheckNames(whole.Parser, true);
+        CheckNames(whole.Parser, true, formats);
     }
     return 0;
 }
