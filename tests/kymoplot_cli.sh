@@ -30,6 +30,7 @@ while IFS='|' read -r args message; do
     grep -qF -- "$message" <<<"$error" || fail "'$args' said '$error', not '$message'"
 done <<'EOF_CASES'
 --colour|kymoplot: unknown option '--colour'
+--format xml|kymoplot: --format takes auto, plain, teleplot, json or influx, not 'xml'
 --span 0|kymoplot: --span takes a duration from 1ms to 10 days (10s, 500ms, 2min), not '0'
 --x samples --span 0|kymoplot: --span takes a whole number of samples from 1 to 1000000, not '0'
 ftp://host/file|kymoplot: source 'ftp://host/file': unknown kind of source

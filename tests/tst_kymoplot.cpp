@@ -599,6 +599,45 @@ private slots:
         QCOMPARE(DrainRows(*rows, 2), QStringLiteral("1,0|5,nan|nan,2"));
     }
 
+    // Teleplot through the intake: samples at their own times, each
+    // channel on its own clock (two channels' batches that overlap in time
+    // are no reset); "np" values are recorded and in the legend but not
+    // drawn; "clr" breaks the trace; the unit follows the value in the
+    // legend; a line of text shows in the status bar.
+    void teleplotIntake()
+    {
+        QTemporaryDir dir;
+        TRecorder recorder;
+        QVERIFY(recorder.Open(dir.filePath(QStringLiteral("r.csv")).toStdString()));
+        TPlotOptions options;
+        TPlotWindow window(options);
+        const auto feed = window.Chart()->OpenFeed(1 << 12);
+        TIntake intake(feed, &recorder, Start);
+        intake.SetRows(false);
+        intake.Read(">a:1000:1;2000:2\xC2\xA7V\n>b:1000:3;2000:4\n>c:1500:7|np\nBooting v1.2\n>a:3000:5|clr\n");
+        intake.End();
+        QCOMPARE(int(intake.Counts().Rebased), 0);
+        QCOMPARE(int(intake.Counts().TextLines), 1);
+        const QList<QByteArray> lines = ReadAll(dir.filePath(QStringLiteral("r.csv"))).split('\n');
+        QCOMPARE(lines.mid(1, 6),
+                 (QList<QByteArray>{"1,a,1", "2,a,2", "1,b,3", "2,b,4", "1.5,c,7", "3,a,5"}));
+
+        window.Chart()->TakeFeeds();
+        const Kymoline::TChannelHistory &history = window.Chart()->History();
+        QCOMPARE(history.Pushed(0), 4);  // 1, 2, the break, 5
+        QVERIFY(std::isnan(history.Back(0, 1)) && history.Back(0, 0) == 5 && history.Back(0, 2) == 2);
+        QCOMPARE(history.Pushed(1), 2);
+        QCOMPARE(history.Pushed(2), 0);  // recorded, not drawn
+
+        window.Watch(&intake, feed);
+        window.Refresh();
+        QCOMPARE(window.Legend()->item(0)->text(), QStringLiteral("a  5 V"));
+        QCOMPARE(window.Legend()->item(2)->text(), QStringLiteral("c  7"));
+        QCOMPARE(window.DeviceText(), QStringLiteral("Booting v1.2"));
+        QVERIFY2(window.CountsText().contains(QStringLiteral("| 1 text lines")), qPrintable(window.CountsText()));
+        window.Watch(nullptr, {});
+    }
+
     // Paused or scrolled back, the status bar and the title say so and
     // how far back; the legend shows the values at the view's right edge,
     // on the clock and in samples.

@@ -86,6 +86,12 @@ private slots:
         QCOMPARE(QString::fromStdString(timed.Error), QString());
         QCOMPARE(timed.Options.TimeField, std::string("2"));
         QCOMPARE(timed.Options.TimeUnitsPerSecond, 1e6);
+        QCOMPARE(none.Options.Format, Kymoplot::TLineFormat::Auto);
+        const TOptionsResult json = Parse({"--format", "json", "--json-time=meta/t"});
+        QCOMPARE(QString::fromStdString(json.Error), QString());
+        QCOMPARE(json.Options.Format, Kymoplot::TLineFormat::Json);
+        QCOMPARE(json.Options.JsonTime, std::string("meta/t"));
+        QCOMPARE(Parse({"--format=influx"}).Options.Format, Kymoplot::TLineFormat::Influx);
         QCOMPARE(none.Options.Speed, 1.0);
         const TOptionsResult replay = Parse({"--replay", "r.csv", "--speed=0.25"});
         QCOMPARE(QString::fromStdString(replay.Error), QString());
@@ -145,6 +151,11 @@ private slots:
         QTest::newRow("axis") << QStringList{"--x", "frequency"} << "--x takes time or samples, not 'frequency'";
         QTest::newRow("time unit") << QStringList{"--time-unit", "hours"} << "--time-unit takes s, ms, us or ns, not 'hours'";
         QTest::newRow("time field empty") << QStringList{"--time="} << "--time needs a field";
+        QTest::newRow("format unknown") << QStringList{"--format", "csv"}
+                                        << "--format takes auto, plain, teleplot, json or influx, not 'csv'";
+        QTest::newRow("json time empty") << QStringList{"--json-time="} << "--json-time needs a key";
+        QTest::newRow("json time with a replay") << QStringList{"--replay", "r.csv", "--json-time", "t"}
+                                                 << "--json-time does not go with --replay";
         QTest::newRow("history too long") << QStringList{"--history", "1000001"} << "--history takes a whole number";
         QTest::newRow("baud 0") << QStringList{"--baud", "0"} << "--baud takes a whole number";
         QTest::newRow("min alone") << QStringList{"--min", "1"} << "--min and --max go together";
