@@ -47,6 +47,64 @@ bool IsSeparator(char32_t point)
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
+// A plain decimal ("12.345", "-7") from p[i] to the end of its field, read
+// while the line is split: most fields a device prints are one, and reading
+// its digits once, with whether it is its value's shortest text, spares the
+// number reader and a second look. Up to 15 digits and their power of ten
+// are exact doubles, so one division rounds correctly. False for anything
+// else (the general reader takes it).
+struct TQuickNumber {
+    std::size_t End = 0;
+    double Value = 0;
+    bool Shortest = false;
+};
+
+bool ReadQuickNumber(const char *p, std::size_t i, std::size_t n, TQuickNumber &number)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = i < n && p[i] == '-';
+    const std::size_t start = i + negative;
+    std::size_t k = start, point = SIZE_MAX;
+    std::uint64_t digits = 0;
+    for (; k < n; ++k) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(p[k])) - '0';
+        if (digit < 10)
+            digits = digits * 10 + digit;
+        else if (p[k] == '.' && point == SIZE_MAX)
+            point = k;
+        else
+            break;
+    }
+    if (k < n) {
+        const TByteClass next = ClassOf(p[k]);
+        if (next != Space && next != Hard && next != Comment)
+            return false;
+    }
+    const std::size_t whole = (point == SIZE_MAX ? k : point) - start;
+    const std::size_t decimals = point == SIZE_MAX ? 0 : k - point - 1;
+    if (whole + decimals == 0 || whole + decimals > 15)
+        return false;
+    number.End = k;
+    number.Value = decimals > 0 ? double(digits) / Powers[decimals] : double(digits);
+    if (negative)
+        number.Value = -number.Value;
+    // The shortest text, as FormatValue writes it: no redundant zeros, fixed
+    // notation where it is the shorter one ("0.05", but "5e-04").
+    const bool leadingZero = whole > 1 && p[start] == '0';
+    if (whole == 0 || leadingZero)
+        number.Shortest = false;
+    else if (point == SIZE_MAX)
+        number.Shortest = true;
+    else if (decimals == 0 || p[k - 1] == '0')
+        number.Shortest = false;
+    else if (whole == 1 && p[start] == '0')
+        number.Shortest = !(decimals >= 2 && p[point + 1] == '0' && p[point + 2] == '0');
+    else
+        number.Shortest = true;
+    return true;
+}
+
 }  // namespace
 
 void TLineParser::Feed(std::string_view bytes)
@@ -433,6 +491,13 @@ bool TLineParser::Split(std::string_view line)
             ++i;
             continue;
         }
+        TQuickNumber number;
+        if (ReadQuickNumber(line.data(), i, n, number)) {
+            fields_.push_back({{}, line.substr(i, number.End - i), false, true, number.Value, true, number.Shortest});
+            hardSinceField = false;
+            i = number.End;
+            continue;
+        }
         std::size_t j = i, mark = std::string_view::npos;
         for (; j < n; ++j) {
             kind = ClassOf(line[j]);
@@ -441,8 +506,11 @@ bool TLineParser::Split(std::string_view line)
             if (kind == Space || kind == Hard || kind == Comment)
                 break;
             if (kind == Mark) {
-                if (mark == std::string_view::npos)
+                if (mark == std::string_view::npos) {
                     mark = j;
+                    if (j > i && ReadQuickNumber(line.data(), j + 1, n, number))
+                        break;  // "label:12.345"
+                }
             } else if (kind == Control) {
                 return false;
             } else if (kind == High) {
@@ -452,10 +520,15 @@ bool TLineParser::Split(std::string_view line)
                 j += read.Length - 1;
             }
         }
-        if (mark == std::string_view::npos)
+        if (mark == std::string_view::npos) {
             fields_.push_back({{}, line.substr(i, j - i), false});
-        else
+        } else if (number.End > mark) {
+            fields_.push_back({line.substr(i, mark - i), line.substr(mark + 1, number.End - mark - 1), true, true,
+                               number.Value, true, number.Shortest});
+            j = number.End;
+        } else {
             fields_.push_back({line.substr(i, mark - i), line.substr(mark + 1, j - mark - 1), true});
+        }
         hardSinceField = false;
         i = j;
     }
@@ -467,11 +540,14 @@ bool TLineParser::Split(std::string_view line)
     std::size_t kept = 0;
     for (std::size_t k = 0; k < fields_.size(); ++k, ++kept) {
         TField &field = fields_[k];
-        field.IsValue = (!field.HasLabel || !field.Label.empty()) && ParseNumber(field.Text, field.Value);
+        if (!field.Read)
+            field.IsValue = (!field.HasLabel || !field.Label.empty()) && ParseNumber(field.Text, field.Value);
         if (field.HasLabel && field.Text.empty() && !field.Label.empty() && k + 1 < fields_.size() &&
             !fields_[k + 1].HasLabel && ParseNumber(fields_[k + 1].Text, field.Value)) {
             field.Text = fields_[k + 1].Text;
             field.IsValue = true;
+            field.Read = fields_[k + 1].Read;
+            field.Shortest = fields_[k + 1].Shortest;
             if (kept != k)
                 fields_[kept] = field;
             ++k;
@@ -682,14 +758,15 @@ void TLineParser::ParseValues()
 {
     values_.clear();
     std::size_t skipped = 0, labelled = 0;
-    const auto store = [&](int channel, std::string_view label, double value, std::string_view text) {
+    const auto store = [&](int channel, std::string_view label, const TField &field) {
         if (channel == -1) {
             ++counts_.Refused;
             Refuse(label);
         } else if (channel < 0) {
             ++skipped;  // not a label
         } else {
-            values_.push_back({channel, value, IsShortestText(text) ? text : std::string_view()});
+            const bool shortest = field.Read ? field.Shortest : IsShortestText(field.Text);
+            values_.push_back({channel, field.Value, shortest ? field.Text : std::string_view()});
         }
     };
     for (std::size_t column = 0; column < fields_.size(); ++column) {
@@ -700,16 +777,15 @@ void TLineParser::ParseValues()
             ++skipped;
             continue;
         }
-        const double value = field.Value;
         if (field.HasLabel) {
-            store(ChannelOf(field.Label, labelled++, false), field.Label, value, field.Text);
+            store(ChannelOf(field.Label, labelled++, false), field.Label, field);
         } else if (!topic_.empty()) {
             topicLabel_ = topicName_;
             if (column > 0)
                 topicLabel_.append("[").append(std::to_string(column + 1)).append("]");
-            store(ChannelOf(topicLabel_, labelled++, true), topicLabel_, value, field.Text);
+            store(ChannelOf(topicLabel_, labelled++, true), topicLabel_, field);
         } else {
-            store(ChannelAt(column), {}, value, field.Text);
+            store(ChannelAt(column), {}, field);
         }
     }
     counts_.Skipped += skipped;

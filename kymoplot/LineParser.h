@@ -173,6 +173,8 @@ private:
         bool HasLabel = false;
         bool IsValue = false;    // Text is a number (Value), and any label is not empty
         double Value = 0;
+        bool Read = false;       // Text was read as a plain decimal while split (IsValue, Value, Shortest)
+        bool Shortest = false;   // Text is its value's shortest text (when Read)
     };
     enum class THeld { None, Header, FirstLine };
 
