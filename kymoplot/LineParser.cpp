@@ -302,7 +302,7 @@ bool TLineParser::ParseFormatted(std::string_view line)
             format = TLineFormat::Json;
         else if (first == '>' || (teleplot_ && !message))
             format = TLineFormat::Teleplot;
-        else if (influx_.Read(line, true))
+        else if (std::memchr(line.data(), '=', line.size()) && influx_.Read(line, true))  // a point has "="
             format = TLineFormat::Influx;
         else
             return false;
@@ -492,7 +492,8 @@ bool TLineParser::Split(std::string_view line)
             continue;
         }
         TQuickNumber number;
-        if (ReadQuickNumber(line.data(), i, n, number)) {
+        const unsigned first = unsigned(static_cast<unsigned char>(line[i])) - '0';
+        if ((first < 10 || line[i] == '-' || line[i] == '.') && ReadQuickNumber(line.data(), i, n, number)) {
             fields_.push_back({{}, line.substr(i, number.End - i), false, true, number.Value, true, number.Shortest});
             hardSinceField = false;
             i = number.End;
@@ -799,8 +800,18 @@ void TLineParser::ParseValues()
 // a new one; -2: not a label).
 int TLineParser::ChannelOf(std::string_view label, std::size_t ordinal, bool isName)
 {
-    if (ordinal < recent_.size() && recent_[ordinal].first == label)
-        return recent_[ordinal].second;
+    if (ordinal < recent_.size()) {
+        // Most lines repeat the labels of the one before: a plain look at a
+        // few bytes, not a call per label.
+        const std::string &seen = recent_[ordinal].first;
+        if (seen.size() == label.size()) {
+            std::size_t k = 0;
+            while (k < label.size() && seen[k] == label[k])
+                ++k;
+            if (k == label.size())
+                return recent_[ordinal].second;
+        }
+    }
     if (isName ? !IsText(label, false) || label.empty() : !IsLabel(label))
         return -2;
     std::string name = isName ? std::string(label) : CutName(label);
