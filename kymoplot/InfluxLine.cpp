@@ -111,8 +111,8 @@ bool TInfluxLine::ReadKey(std::string &into, bool equalsInside)
 
 bool TInfluxLine::ReadField(std::size_t prefix)
 {
-    std::string key;
-    key.reserve(32);
+    std::string &key = key_;
+    key.clear();
     if (!ReadKey(key, false) || key.empty() || at_ == end_ || *at_ != '=')
         return false;
     ++at_;

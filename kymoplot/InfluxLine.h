@@ -39,6 +39,7 @@ private:
 
     const char *at_ = nullptr, *end_ = nullptr;
     std::string names_;  // the measurement and tags, then each field's whole name
+    std::string key_;    // the field being read
     std::vector<std::pair<std::size_t, std::size_t>> nameSpans_;
     std::vector<TNamedValue> values_;
     double time_ = 0;
