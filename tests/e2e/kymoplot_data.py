@@ -6,7 +6,10 @@
   kymoplot_data.py values FIRST COUNT a|b   the values of one channel, one a line
   kymoplot_data.py timed FIRST COUNT WRAP   lines "t:MS a:V b:W", a device clock in milliseconds
                                             every 10 ms that starts again (a reset) at line WRAP
-  kymoplot_data.py timecheck RECORD COUNT WRAP
+  kymoplot_data.py teleplot FIRST COUNT      lines ">a:MS:V" and ">b:MS:W" (a device clock in ms, every
+                                            10 ms), with a line of text halfway
+  kymoplot_data.py json FIRST COUNT         lines {"t": MS, "a": V, "b": W}
+  kymoplot_data.py timecheck RECORD COUNT WRAP [NAME_A]
       the record's times: the device's until WRAP, then later ones, re-based, never going back
   kymoplot_data.py check RECORD FIRST COUNT [NAME_A NAME_B]
       every value sent arrives once and in order, and nothing else does
@@ -31,16 +34,16 @@ def device_ms(i, wrap):
     return 1000 + 10 * i if i < wrap else 5 + 10 * (i - wrap)
 
 
-def timecheck(record, count, wrap):
+def timecheck(record, count, wrap, name_a="a"):
     with open(record, encoding="utf-8") as f:
         rows = [row.split(",") for row in f.read().split("\n")[1:-1]]
-    times = [float(row[0]) for row in rows if row[1] == "a"]
+    times = [float(row[0]) for row in rows if row[1] == name_a]
     if len(times) != count:
         return f"{len(times)} times of a, {count} sent"
     for i in range(wrap):
         if rows[2 * i][0] != text(device_ms(i, wrap) / 1000):
             return f"line {i}: time {rows[2 * i][0]}, the device said {device_ms(i, wrap)} ms"
-    if times != sorted(times) or times[wrap] < times[wrap - 1]:
+    if times != sorted(times) or (wrap < count and times[wrap] < times[wrap - 1]):
         return "times go back"
     for i in range(wrap + 1, count):  # after the reset, the device's steps
         if abs(times[i] - times[i - 1] - 0.01) > 1e-9:
@@ -87,6 +90,14 @@ def main():
         wrap = int(sys.argv[4])
         for i in range(first, first + count):
             print(f"t:{device_ms(i, wrap)} a:{text(value_a(i))} b:{text(value_b(i))}")
+    elif command == "teleplot":
+        for i in range(first, first + count):
+            if i == first + count // 2:
+                print("sensor 2 ready")
+            print(f">a:{device_ms(i, count)}:{text(value_a(i))}\n>b:{device_ms(i, count)}:{text(value_b(i))}")
+    elif command == "json":
+        for i in range(first, first + count):
+            print(f'{{"t": {device_ms(i, count)}, "a": {text(value_a(i))}, "b": {text(value_b(i))}, "id": "rig"}}')
     elif command == "values":
         make = value_a if sys.argv[4] == "a" else value_b
         for i in range(first, first + count):
@@ -99,7 +110,7 @@ def main():
 
 if __name__ == "__main__":
     if sys.argv[1] == "timecheck":
-        failure = timecheck(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+        failure = timecheck(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), *sys.argv[5:6])
         if failure:
             print("FAIL:", failure)
             sys.exit(1)

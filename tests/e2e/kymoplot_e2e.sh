@@ -7,6 +7,9 @@
 #   fifo    a FIFO whose writer then closes it (--exit-at-end: kymoplot quits)
 #   file    a file appended to while followed (a line split between two
 #           writes), then replaced by another
+#   teleplot  Teleplot lines on the serial pair, at the device's own times,
+#           with a line of text among them
+#   json    JSON lines on an MQTT topic, their time at a key (--json-time)
 # Each run checks on the record that every value sent arrives exactly once
 # and in order (and a partial first line is dropped), and on a screenshot
 # that both channels' traces are there in their colours.
@@ -43,6 +46,20 @@ timed)
     x_launch "$title" "$program" "$work/ttyA" --record "$record" --title "$title" --time t --time-unit ms --span 2s
     wait_until holds "$(readlink -f "$work/ttyA")" || fail "kymoplot did not open the port"
     data timed 0 $count $((count / 2)) >"$work/ttyB"
+    ;;
+teleplot)
+    start_serial_pair
+    x_launch "$title" "$program" "$work/ttyA" --record "$record" --title "$title" --span 4s
+    wait_until holds "$(readlink -f "$work/ttyA")" || fail "kymoplot did not open the port"
+    data teleplot 0 $count >"$work/ttyB"
+    ;;
+json)
+    start_broker
+    x_launch "$title" "$program" "mqtt://127.0.0.1:$port/rig/#" --record "$record" --title "$title" --span 4s \
+        --json-time t --time-unit ms
+    wait_until grep -q "SUBSCRIBE" "$work/mosquitto.log" || fail "kymoplot did not subscribe"
+    data json 0 $count | mosquitto_pub -h 127.0.0.1 -p "$port" -q 1 -t rig/imu -l
+    name_a=rig/imu/a name_b=rig/imu/b
     ;;
 serial)
     start_serial_pair
@@ -174,7 +191,10 @@ else
     wait "$APP_PID" || fail "kymoplot ended with status $? after SIGTERM"
 fi
 APP_PID=""
-if [ "$mode" = timed ]; then
+if [ "$mode" = teleplot ] || [ "$mode" = json ]; then
+    data check "$record" 0 $count $name_a $name_b --device-times || fail "the record"
+    data timecheck "$record" $count $count $name_a || fail "the record's times"
+elif [ "$mode" = timed ]; then
     data check "$record" 0 $count $name_a $name_b --device-times || fail "the record"
     data timecheck "$record" $count $((count / 2)) || fail "the record's times"
     # The record loaded whole draws the same chart, axes and legend at the
