@@ -141,9 +141,11 @@ void TIntake::ChannelUnit(int channel, const std::string &unit)
     namesVersion_.fetch_add(1, std::memory_order_release);
 }
 
+// In order with the values: those before it go, the line's own stay.
 void TIntake::ChannelCleared(int channel)
 {
-    cleared_ |= std::uint64_t(1) << channel;
+    WaitForRoom(1);
+    feed_->ClearChannel(channel);
 }
 
 void TIntake::TextLine(std::string_view text)
@@ -195,18 +197,11 @@ void TIntake::Take(double time, std::span<const TLineValue> values)
     if (!rows_) {
         // Each value to its channel alone: a channel the line lacks has no
         // gap there, its trace joins its values on either side.
-        WaitForRoom(2 * values.size());
+        WaitForRoom(values.size());
         for (const TLineValue &value : values) {
             newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
-            if (!value.Plot)
-                continue;
-            const std::uint64_t bit = std::uint64_t(1) << value.Channel;
-            if (cleared_ & bit) {
-                // The trace starts anew: it does not join what came before.
-                feed_->PushAt(value.Channel, time, std::nan(""));
-                cleared_ &= ~bit;
-            }
-            feed_->PushAt(value.Channel, time, value.Value);
+            if (value.Plot)
+                feed_->PushAt(value.Channel, time, value.Value);
         }
         return;
     }

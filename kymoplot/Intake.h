@@ -140,7 +140,6 @@ private:
     std::array<std::atomic<std::uint64_t>, 11> counts_{};
     bool timed_ = false;  // the lines carry their own time
     bool deviceTimed_ = false;  // a line's format has given it a time: the device's clock holds the axis
-    std::uint64_t cleared_ = 0;  // a bit for each channel whose trace starts anew at its next value
     bool rows_ = true;    // see SetRows
     TDeviceClock deviceClock_;  // of the lines' times
     std::array<TDeviceClock, TLineParser::MaxChannels> channelClocks_;  // of the values' own times

@@ -43,6 +43,43 @@ class TestFeed : public QObject {
     Q_OBJECT
 
 private slots:
+    // A feed clears a channel in order with its values: those before go,
+    // those after stay, the other channels keep theirs; the picture is the
+    // one of a chart that never had them. The chart's own call does the same;
+    // an index that is no channel's changes nothing; paused stays paused.
+    void clearChannel()
+    {
+        TChartWindow cleared, fresh;
+        for (TChartWindow *w : {&cleared, &fresh}) {
+            w->Chart->setMin(-50);
+            w->Chart->setMax(150);
+        }
+        const auto feed = cleared.Chart->OpenFeed(64);
+        for (const double value : {60.0, 70.0, 80.0})
+            feed->Push(0, value);
+        feed->Push(1, 10);
+        QVERIFY(feed->ClearChannel(0));
+        feed->Push(0, 40);
+        feed->Push(1, 20);
+        cleared.Chart->TakeFeeds();
+        QCOMPARE(cleared.Chart->History().Received(0), 1);
+        QCOMPARE(cleared.Chart->History().Back(0, 0), 40.0);
+        QCOMPARE(Newest(cleared.Chart, 1, 2), (std::vector<double>{10, 20}));
+        fresh.Chart->AddPoint(0, 40, QString());
+        fresh.Chart->AddPoint(1, 10, QString());
+        fresh.Chart->AddPoint(1, 20, QString());
+        QVERIFY(cleared.Picture() == fresh.Picture());
+
+        cleared.Chart->setPaused(true);
+        cleared.Chart->ClearChannel(1);
+        cleared.Chart->ClearChannel(7);
+        cleared.Chart->ClearChannel(-1);
+        QVERIFY(cleared.Chart->Paused());
+        QCOMPARE(cleared.Chart->History().Received(1), 0);
+        QCOMPARE(cleared.Chart->History().ChannelCount(), 2);
+        QCOMPARE(cleared.Chart->History().Back(0, 0), 40.0);
+    }
+
     // Four producers at once, a feed and a channel each: every value arrives
     // once and in order, and nothing is dropped.
     void severalProducers()

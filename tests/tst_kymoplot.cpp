@@ -602,7 +602,7 @@ private slots:
     // Teleplot through the intake: samples at their own times, each
     // channel on its own clock (two channels' batches that overlap in time
     // are no reset); "np" values are recorded and in the legend but not
-    // drawn; "clr" breaks the trace; the unit follows the value in the
+    // drawn; "clr" clears the trace; the unit follows the value in the
     // legend; a line of text shows in the status bar.
     void teleplotIntake()
     {
@@ -624,8 +624,8 @@ private slots:
 
         window.Chart()->TakeFeeds();
         const Kymoline::TChannelHistory &history = window.Chart()->History();
-        QCOMPARE(history.Pushed(0), 4);  // 1, 2, the break, 5
-        QVERIFY(std::isnan(history.Back(0, 1)) && history.Back(0, 0) == 5 && history.Back(0, 2) == 2);
+        QCOMPARE(history.Pushed(0), 1);  // 1 and 2 forgotten
+        QVERIFY(history.Received(0) == 1 && history.Back(0, 0) == 5);
         QCOMPARE(history.Pushed(1), 2);
         QCOMPARE(history.Pushed(2), 0);  // recorded, not drawn
 

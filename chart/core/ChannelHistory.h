@@ -97,6 +97,15 @@ public:
         visible_.push_back(true);
     }
 
+    // Channel index forgets its values: a row of zeros again, with a new
+    // RowId(), its visibility kept. The new row is made first, so a failed
+    // allocation changes nothing.
+    void ClearChannel(int index)
+    {
+        TRing row = NewRing(length_);
+        rows_[index] = std::move(row);
+    }
+
     // Back to one channel of zeros, visible, at the same length.
     void Clear()
     {

@@ -272,6 +272,10 @@ void TCustomKymoline::TakeFeedValues()
                 ++lost;
                 return;
             }
+            if (time.Clears) {
+                ClearChannelRow(channel);
+                return;
+            }
             if (time.Given && !TimeFits(channel, time.Seconds)) {
                 ++outOfOrder_;
                 return;
@@ -453,6 +457,22 @@ void TCustomKymoline::ClearChannels()
     realValues_ = false;
     view_.Cleared();
     timeView_.Cleared();
+    Announce(this, TChartChange::Cleared);
+    Invalidate();
+}
+
+void TCustomKymoline::ClearChannel(int index)
+{
+    if (index < 0 || index > history_.LastChannel())
+        return;
+    Guarded([this, index] { ClearChannelRow(index); })();  // the new row may not fit in memory
+}
+
+void TCustomKymoline::ClearChannelRow(int index)
+{
+    history_.ClearChannel(index);  // first: it allocates, and changes nothing if it fails
+    const TScrollNotice notice(this);
+    view_.Cleared();
     Announce(this, TChartChange::Cleared);
     Invalidate();
 }

@@ -283,6 +283,12 @@ public:
     // zeros, visible, no menu items; the history length and the look stay. A
     // paused chart stays paused, at the cleared picture.
     Q_INVOKABLE void Clear();
+    // Channel index forgets its values, and its trace starts anew (as a new
+    // channel's); its caption, colour and visibility stay. A paused chart
+    // stays paused, its picture taken anew without them. An index that is not a
+    // channel's changes nothing. A feed clears a channel in order with its
+    // values (TKymolineFeed::ClearChannel).
+    Q_INVOKABLE void ClearChannel(int index);
     // Hides or shows channel index, as its menu item does; an index that is
     // not a channel's changes nothing. An error a program's handler raises
     // while the chart draws the change is shown through the error display.
@@ -430,6 +436,7 @@ private:
     const TColumnMapping &Mapping() const;
     void DrawTraces(TCanvas &canvas, TColumnMapping &mapping, const TRowScale &scale) const;
     void ClearChannels();
+    void ClearChannelRow(int index);
     // Does what a key or a wheel turn asked of the window; false when it was
     // not for the chart.
     bool MoveView(TViewWindow::TMove move);

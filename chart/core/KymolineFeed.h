@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,8 @@ public:
     // A value's time as the chart takes it.
     struct TTime {
         double Seconds = 0;
-        bool Given = false;  // the device's time; else stamped by the feed
+        bool Given = false;   // the device's time; else stamped by the feed
+        bool Clears = false;  // not a value: the channel forgets those before (ClearChannel)
     };
 
     static constexpr int MaxChannels = 64;
@@ -54,6 +56,9 @@ public:
     // values) none; an empty row does nothing.
     bool PushRow(std::span<const double> values) { return PutRow(values, clock_.Now(), 0); }
     bool PushRowAt(double time, std::span<const double> values) { return PutRow(values, time, GivenTime); }
+    // Channel forgets the values pushed before this call (in order with
+    // them): its trace starts anew. It takes a slot, like a value.
+    bool ClearChannel(int channel) { return Put(channel, std::nan(""), 0, ClearsChannel); }
     // Whether count more values would fit now, on the producer's thread. A
     // producer that must lose nothing waits for room before it pushes.
     bool HasRoom(std::size_t count) { return Room(head_.load(std::memory_order_relaxed), count); }
@@ -66,7 +71,7 @@ public:
 
     // The chart's side, on its thread.
     // Hands every value pushed so far to take(channel, value, time) (or
-    // take(channel, value)), in order, after
+    // take(channel, value), which is not handed the channels cleared), in order, after
     // the captions set so far to caption(channel, text). Each value and
     // caption is handed over once, even when take or caption throws: the one
     // that threw is counted as dropped (a caption is simply lost), and the
@@ -95,8 +100,9 @@ public:
             for (; i != head; ++i) {
                 const std::uint8_t channel = channels_[i & mask_];
                 if constexpr (std::is_invocable_v<Take &, int, double, TTime>)
-                    take(int(channel & ChannelBits), values_[i & mask_], TTime{times_[i & mask_], (channel & GivenTime) != 0});
-                else
+                    take(int(channel & ChannelBits), values_[i & mask_],
+                         TTime{times_[i & mask_], (channel & GivenTime) != 0, (channel & ClearsChannel) != 0});
+                else if ((channel & ClearsChannel) == 0)
                     take(int(channel & ChannelBits), values_[i & mask_]);
             }
         } catch (...) {
@@ -115,8 +121,10 @@ public:
     bool Closed() const { return closed_.load(std::memory_order_acquire); }
 
 private:
-    // A slot's channel byte: the channel, and whether the time is the device's.
-    static constexpr std::uint8_t ChannelBits = 0x7f, GivenTime = 0x80;
+    // A slot's channel byte: the channel, whether the time is the device's,
+    // and whether the slot clears the channel rather than holds a value.
+    static constexpr std::uint8_t ChannelBits = 0x3f, ClearsChannel = 0x40, GivenTime = 0x80;
+    static_assert(MaxChannels - 1 <= ChannelBits);
     bool Put(int channel, double value, double time, std::uint8_t given)
     {
         if (channel < 0 || channel >= MaxChannels || closed_.load(std::memory_order_relaxed))
