@@ -32,8 +32,12 @@ public:
     long long Oldest() const { return pushed_ - length_ > first_ ? pushed_ - length_ : first_; }
     // Whether the ring keeps no time.
     bool Empty() const { return pushed_ == first_; }
-    // The newest time; only when the ring is not Empty().
-    double Newest() const { return At(pushed_ - 1); }
+    // The newest time; only when the ring is not Empty(). Asked for each
+    // value a chart stores: the last run holds it, no search.
+    double Newest() const
+    {
+        return Irregular() ? raw_[std::size_t((pushed_ - 1) % length_)] : runs_.back().Time(pushed_ - 1);
+    }
     // Appends the time of the next value; false, changing nothing, when it
     // is not a finite time at or after the newest. Raises std::bad_alloc,
     // changing nothing, when the times turn irregular and the memory for a
