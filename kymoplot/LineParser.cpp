@@ -812,16 +812,22 @@ int TLineParser::ChannelOf(std::string_view label, std::size_t ordinal, bool isN
                 return recent_[ordinal].second;
         }
     }
-    if (isName ? !IsText(label, false) || label.empty() : !IsLabel(label))
-        return -2;
-    std::string name = isName ? std::string(label) : CutName(label);
-    int channel;
-    if (const auto found = byName_.find(name); found != byName_.end())
-        channel = found->second;
-    else if (names_.size() >= std::size_t(MaxChannels))
-        return -1;
-    else
-        channel = AddChannel(std::move(name));
+    int channel = -1;
+    // A format's names come in any order (Teleplot's one a line): a name
+    // already known is found as it stands, checked and cut when it came.
+    if (const auto known = isName ? byName_.find(label) : byName_.end(); known != byName_.end()) {
+        channel = known->second;
+    } else {
+        if (isName ? !IsText(label, false) || label.empty() : !IsLabel(label))
+            return -2;
+        std::string name = isName ? std::string(label) : CutName(label);
+        if (const auto found = byName_.find(name); found != byName_.end())
+            channel = found->second;
+        else if (names_.size() >= std::size_t(MaxChannels))
+            return -1;
+        else
+            channel = AddChannel(std::move(name));
+    }
     if (ordinal < std::size_t(MaxChannels)) {
         if (recent_.size() <= ordinal)
             recent_.resize(ordinal + 1, {std::string(), -1});

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -220,7 +221,12 @@ private:
     bool heldFormatted_ = false;  // the held first line is a line-protocol point
     std::size_t lastDataFields_ = 0;  // fields of the last data line, for a header at the end
     std::vector<std::string> names_;
-    std::unordered_map<std::string, int> byName_;  // names_ inverted
+    // Looked up by a line's own bytes, without a copy of them.
+    struct TNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, int, TNameHash, std::equal_to<>> byName_;  // names_ inverted
     // The label met at each labelled position of the last lines, and its
     // channel: a stream repeats its labels in the same order, and this spares
     // the lookup.

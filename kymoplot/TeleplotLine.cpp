@@ -34,7 +34,9 @@ TTeleplotLine::TKind TTeleplotLine::Read(std::string_view line)
     std::string_view rest = line.substr(colon + 1);
     // ":text" and "time:text" are what a device logs.
     double time;
-    if (head.empty() || ReadNumber(head, time)) {
+    const bool numeric = !head.empty() && ((head[0] >= '0' && head[0] <= '9') || head[0] == '-' || head[0] == '+' ||
+                                           head[0] == '.');
+    if (head.empty() || (numeric && ReadNumber(head, time))) {
         text_ = Trimmed(rest);
         return TKind::Text;
     }
