@@ -47,6 +47,24 @@ bool IsSeparator(char32_t point)
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether a line may be a line-protocol point by its look: a name-like
+// measurement first (a letter, "_" or a character beyond ASCII; no ":"
+// before its end), and a "=" somewhere. Most lines of the grammar fail on
+// their first bytes ("ch0:1.5", "12 34").
+bool MayBePoint(std::string_view line)
+{
+    const unsigned char first = static_cast<unsigned char>(line.front());
+    if (!((first | 0x20) >= 'a' && (first | 0x20) <= 'z') && first != '_' && first < 0x80)
+        return false;
+    for (const char c : line) {
+        if (c == ' ' || c == ',')
+            break;
+        if (c == ':' || c == '=')
+            return false;
+    }
+    return std::memchr(line.data(), '=', line.size()) != nullptr;
+}
+
 // A plain decimal ("12.345", "-7") from p[i] to the end of its field, read
 // while the line is split: most fields a device prints are one, and reading
 // its digits once, with whether it is its value's shortest text, spares the
@@ -117,20 +135,25 @@ void TLineParser::Feed(std::string_view bytes)
     afterCr_ = false;
     lineStamp_ = stamp_;
     // The next line end, found by memchr, many bytes at a time. The next
-    // "\n" is looked for again only once passed: CR-only lines would
-    // otherwise have the rest of the read scanned for each one.
-    std::size_t lfAt = 0;
-    bool lfKnown = false;
+    // "\n" and the next "\r" are each looked for again only once passed: a
+    // stream without one of them is scanned for it once a read, and CR-only
+    // lines do not have the rest of the read scanned for each one.
+    std::size_t lfAt = 0, crAt = 0;
+    bool lfKnown = false, crKnown = false;
     while (start < n) {
         if (!lfKnown || lfAt < start) {
             const auto *lf = static_cast<const char *>(std::memchr(p + start, '\n', n - start));
             lfAt = lf ? std::size_t(lf - p) : n;
             lfKnown = true;
         }
-        const auto *cr = static_cast<const char *>(std::memchr(p + start, '\r', lfAt - start));
-        if (lfAt == n && !cr)
+        if (!crKnown || crAt < start) {
+            const auto *cr = static_cast<const char *>(std::memchr(p + start, '\r', n - start));
+            crAt = cr ? std::size_t(cr - p) : n;
+            crKnown = true;
+        }
+        if (lfAt == n && crAt == n)
             break;
-        std::size_t i = cr ? std::size_t(cr - p) : lfAt;
+        std::size_t i = std::min(lfAt, crAt);
         const char c = p[i];
         const std::string_view part(p + start, i - start);
         if (skipping_) {
@@ -196,8 +219,10 @@ void TLineParser::DropPartialLine()
 
 void TLineParser::Connected()
 {
-    // Whatever the last connection left unfinished is not this one's start.
+    // Whatever the last connection left unfinished is not this one's start;
+    // and it may be another device, which says again what it speaks.
     DropPartialLine();
+    teleplot_ = false;
     Settle(true);
     firstLine_ = true;
 }
@@ -302,7 +327,7 @@ bool TLineParser::ParseFormatted(std::string_view line)
             format = TLineFormat::Json;
         else if (first == '>' || (teleplot_ && !message))
             format = TLineFormat::Teleplot;
-        else if (std::memchr(line.data(), '=', line.size()) && influx_.Read(line, true))  // a point has "="
+        else if (MayBePoint(line.substr(start)) && influx_.Read(line, true))
             format = TLineFormat::Influx;
         else
             return false;
@@ -324,10 +349,11 @@ bool TLineParser::ParseFormatted(std::string_view line)
             sink_.TextLine(line.substr(start));
             return true;
         }
-        if (marked && !message)
-            teleplot_ = true;
         switch (teleplotLine_.Read(line.substr(start + marked))) {
         case TTeleplotLine::TKind::Values:
+            // A stream speaks Teleplot once it has sent a value so: a stray
+            // ">" (in line noise, say) does not make its lines text.
+            teleplot_ = teleplot_ || (marked && !message && !teleplotLine_.Samples().empty());
             TakeTeleplot();
             break;
         case TTeleplotLine::TKind::Text:
@@ -779,7 +805,9 @@ void TLineParser::ParseValues()
             continue;
         }
         if (field.HasLabel) {
-            store(ChannelOf(field.Label, labelled++, false), field.Label, field);
+            const int recent = RecentChannel(field.Label, labelled);
+            store(recent >= 0 ? recent : ChannelOf(field.Label, labelled, false), field.Label, field);
+            ++labelled;
         } else if (!topic_.empty()) {
             topicLabel_ = topicName_;
             if (column > 0)
@@ -800,18 +828,8 @@ void TLineParser::ParseValues()
 // a new one; -2: not a label).
 int TLineParser::ChannelOf(std::string_view label, std::size_t ordinal, bool isName)
 {
-    if (ordinal < recent_.size()) {
-        // Most lines repeat the labels of the one before: a plain look at a
-        // few bytes, not a call per label.
-        const std::string &seen = recent_[ordinal].first;
-        if (seen.size() == label.size()) {
-            std::size_t k = 0;
-            while (k < label.size() && seen[k] == label[k])
-                ++k;
-            if (k == label.size())
-                return recent_[ordinal].second;
-        }
-    }
+    if (const int channel = RecentChannel(label, ordinal); channel >= 0)
+        return channel;
     int channel = -1;
     // A format's names come in any order (Teleplot's one a line): a name
     // already known is found as it stands, checked and cut when it came.

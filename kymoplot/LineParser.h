@@ -195,6 +195,21 @@ private:
     bool ApplyHeader();
     void ParseValues();
     int ChannelOf(std::string_view label, std::size_t ordinal, bool isName);
+    // The channel of the label met at this position of the line before, when
+    // it is this one (-1: not known). Most lines repeat the labels of the one
+    // before: a plain look at a few bytes, inline, before any call.
+    int RecentChannel(std::string_view label, std::size_t ordinal) const
+    {
+        if (ordinal >= recent_.size())
+            return -1;
+        const std::string &seen = recent_[ordinal].first;
+        if (seen.size() != label.size())
+            return -1;
+        for (std::size_t k = 0; k < label.size(); ++k)
+            if (seen[k] != label[k])
+                return -1;
+        return recent_[ordinal].second;
+    }
     int ChannelAt(std::size_t position);
     int AddChannel(std::string name);
     void Rename(int channel, std::string name);

@@ -36,7 +36,11 @@ public:
             if (i > 0)
                 Text += ' ';
             const std::string &name = Parser->Name(value.Channel);
-            Text += (name.empty() ? "#" + std::to_string(value.Channel) : name) + '=' + Number(value.Value);
+            if (name.empty())
+                Text.append("#").append(std::to_string(value.Channel));
+            else
+                Text += name;
+            Text.append("=").append(Number(value.Value));
             const double time = std::isnan(value.Time) ? Parser->LineTime() : value.Time;
             if (!std::isnan(time))
                 Text += '@' + Number(time);
@@ -214,6 +218,7 @@ private slots:
             "a=1 b=2 | t=1 u=2 | a=1 b=2", 1);  // "ADC:" names nothing
         row("auto: after a Teleplot line, lines without > are text", any, "1 2\n>a:1\nBooting v1.2\n{\"b\": 2}\n",
             "#0=1 #1=2 | a=1 | 'Booting v1.2' | b=2", 0, 0, 1);
+        row("auto: a stray > line does not make the rest text", any, ">\n>x\n>:hi\na:1\n", "'hi' | a=1", 2, 0, 1);
         row("auto: a broken JSON line is dropped", any, "{\"a\": 1\n", "", 0, 1);
         row("auto: a line of noise is not read as any format", any, "{\"a\": 1, \"\x01\": 2}\nm f=\xFF\n", "", 0, 0);
     }
