@@ -238,7 +238,8 @@ void TLineParser::ParseMessage(std::string_view payload, std::string_view topic)
     inMessage_ = true;
     if (!topic.empty())
         topicName_ = CutName(topic);
-    Feed(payload);
+    if (!ParseJsonMessage(payload))
+        Feed(payload);
     EndPending();
     topic_ = {};
     inMessage_ = false;
@@ -306,6 +307,22 @@ std::string TLineParser::CutName(std::string_view text)
         ++chars;
     }
     return name;
+}
+
+// A message that is one JSON object written over several lines (as some
+// devices print it), read whole; false for any other message, which is read
+// line by line.
+bool TLineParser::ParseJsonMessage(std::string_view payload)
+{
+    if (format_ != TLineFormat::Auto && format_ != TLineFormat::Json)
+        return false;
+    const std::size_t first = payload.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || payload[first] != '{' || payload.find('\n') == std::string_view::npos ||
+        !json_.Read(payload))
+        return false;
+    lineStamp_ = stamp_;
+    TakeNamed(json_.Values(), json_.Time());
+    return true;
 }
 
 // A line of another format than the grammar's, read and handed on; false

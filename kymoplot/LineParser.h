@@ -140,7 +140,8 @@ public:
     // when the next line shows it whole (the same labels in the same order),
     // otherwise it is dropped and counted.
     void Connected();
-    // A message of whole lines (a datagram, an MQTT payload). With a topic,
+    // A message of whole lines (a datagram, an MQTT payload), or one JSON
+    // object over several lines. With a topic,
     // the message's unlabelled values are named by it: the one in the first
     // column by the topic itself (cut to MaxLabelChars characters), the one
     // in column k (k > 1) by "topic[k]".
@@ -183,6 +184,7 @@ private:
     void ParseLine(std::string_view line);
     void Noise();
     bool ParseFormatted(std::string_view line);
+    bool ParseJsonMessage(std::string_view payload);
     void TakeTeleplot();
     void TakeNamed(std::span<const TNamedValue> named, double time);
     std::string_view TopicNamed(std::string_view name);

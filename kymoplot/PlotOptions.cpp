@@ -320,7 +320,8 @@ Other formats are known line by line (see --format):
                without ">" are text, shown in the status bar
   JSON lines   {"t": 1.5, "imu": {"ax": 0.1, "ay": [1, 2]}}: channels imu/ax,
                imu/ay[0], imu/ay[1]; true and false are 1 and 0; strings
-               are passed over
+               are passed over; an MQTT message or datagram may hold one
+               object over several lines
   line protocol  weather,loc=lab temp=21.5,hum=40i 1700000000000000000:
                channels weather,loc=lab/temp and weather,loc=lab/hum, at the
                time in nanoseconds

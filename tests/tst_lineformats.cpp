@@ -268,6 +268,13 @@ private slots:
         parser.SetFormat(TLineFormat::Teleplot);
         parser.ParseMessage("w:5\n>w:6");
         QCOMPARE(sink.Text, std::string("lab/imu1/ax=1 | lab/imu2/ax=2 | v=3 | m/f=4 | w=5 | w=6"));
+
+        // One object a message, written over several lines.
+        parser.SetFormat(TLineFormat::Auto);
+        sink.Text.clear();
+        parser.ParseMessage("{\n  \"ax\": 7,\r\n  \"ay\": [8]\n}\n", "lab/imu1");
+        parser.ParseMessage("{\"ax\": 9}\n{\"ax\": 10}\n", "lab/imu1");
+        QCOMPARE(sink.Text, std::string("lab/imu1/ax=7 lab/imu1/ay[0]=8 | lab/imu1/ax=9 | lab/imu1/ax=10"));
     }
 
     // --json-time: the key's number is the line's time (here in ms), and no channel.
