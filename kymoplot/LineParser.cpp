@@ -77,7 +77,7 @@ struct TQuickNumber {
     bool Shortest = false;
 };
 
-bool ReadQuickNumber(const char *p, std::size_t i, std::size_t n, TQuickNumber &number)
+[[gnu::always_inline]] inline bool ReadQuickNumber(const char *p, std::size_t i, std::size_t n, TQuickNumber &number)
 {
     static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
