@@ -7,7 +7,8 @@
 #   2. Each plotter (kymoplot too) is fed 16-column lines (ttyplot: its
 #      most, 2) by pacer.py at rising rates, 5 s each: the highest rate it
 #      keeps up with.
-#   3. The line grammar on one core, from bench_kymoplot's report.
+#   3. The line grammar on one core, and the other formats, from
+#      bench_kymoplot's report.
 # Usage: plotters.sh KYMOPLOT BENCH_KYMOPLOT OUTPUT_DIR
 # Prints a Markdown table; the raw figures go to OUTPUT_DIR/plotters.txt.
 set -euo pipefail
@@ -102,9 +103,11 @@ def rate(v):
 print("| kymoplot | Measured | Goal |")
 print("|---|---|---|")
 print(f"| End to end: `--exit-at-end --record` reading {int(f['kymoplot_values_sent']) // 1000000} M values of 16 labelled channels from stdin | "
-      f"{rate(ours)} ({f['kymoplot_mb_per_second']} MB/s, {float(f['kymoplot_seconds']):.2f} s) | ≥ 10 M/s |")
+      f"{rate(ours)} ({f['kymoplot_mb_per_second']} MB/s, {float(f['kymoplot_seconds']):.2f} s) | ≥ 25 M/s |")
 print(f"| Values lost (the record against the stream, value by value) | {f['kymoplot_values_lost']} of {f['kymoplot_values_sent']} | 0 |")
-print(f"| Line grammar on one core: parsed / parsed, recorded and fed | {mb('kymoplot/parse'):.0f} / {mb('kymoplot/parse+record+feed'):.0f} MB/s | |")
+print(f"| Line grammar on one core: parsed / parsed, recorded and fed | {mb('kymoplot/parse/0'):.0f} / {mb('kymoplot/parse+record+feed/0'):.0f} MB/s | ≥ 500 MB/s |")
+print(f"| The same values as Teleplot lines / JSON lines / line protocol, parsed | {mb('kymoplot/parse-teleplot/1'):.0f} / "
+      f"{mb('kymoplot/parse-json/2'):.0f} / {mb('kymoplot/parse-influx/3'):.0f} MB/s | JSON and line protocol ≥ 200 MB/s |")
 print(f"| Highest rate kept up with (paced stdin, 5 s a step): kymoplot | ≥ {rate(int(f['kymoplot_paced_keeps_up']))} (the pacer's own limit) | |")
 for p in peers:
     print(f"| ... {p} | {rate(peers[p])} | |")
