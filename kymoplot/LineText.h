@@ -7,6 +7,10 @@ namespace Kymoplot {
 
 // What the line formats share: reading a number, and telling text from noise.
 
+// A UTF-8 byte order mark, which a line's start may hold (a file saved by an
+// editor): read past, whatever the format.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 // The number a field holds, read as strtod reads it in the C locale (signs,
 // exponents, hex, nan, inf); false when the whole field is not one.
 bool ReadNumber(std::string_view field, double &value);

@@ -1,5 +1,7 @@
 #include "RecordReader.h"
 
+#include "LineText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -35,7 +37,6 @@ bool Number(std::string_view text, double &value, std::string_view what, std::st
     return false;
 }
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
