@@ -114,10 +114,12 @@ bool TLineParser::ParseFormatted(std::string_view line)
         break;
     }
     // A point; read again when the auto look above read it as a name-like one.
-    if ((format_ == TLineFormat::Influx && !influx_.Read(line)) || influx_.Values().empty()) {
+    if (format_ == TLineFormat::Influx && !influx_.Read(line)) {
         ++counts_.BadLines;
         return true;
     }
+    if (influx_.Values().empty())
+        return true;  // strings only, passed over as JSON's are
     if (cutFirst) {
         // After a connect a point may have lost its start and still read
         // ("her temp=21" of "weather temp=21"): it is held until the next

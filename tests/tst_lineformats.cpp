@@ -149,6 +149,7 @@ private slots:
             "a[0]/x=1 a[1]/x=2 a[1]/y[0][0]=3");
         row("json: escapes in keys", json, "{\"a\\/b\": 1, \"\\u00e9t\\u00e9\": 2, \"q\\\"\": 3}", "a/b=1 \xC3\xA9t\xC3\xA9=2 q\"=3");
         row("json: a key with a control character names nothing", json, "{\"a\\u0001\": 1, \"b\": 2}", "b=2", 1);
+        row("json: an empty key names nothing", json, "{\"\": 1, \"b\": 2}", "b=2", 1);
         row("json: the same key twice gives two values", json, "{\"a\": 1, \"a\": 2}", "a=1 a=2");
         row("json: a line per object, blank lines between", json, "{\"a\":1}\n\n  \n{\"a\":2}\r\n", "a=1 | a=2");
         row("json: an empty object gives nothing", json, "{}\n", "");
@@ -196,7 +197,7 @@ private slots:
         row("line-protocol: negative timestamp", influx, "cpu value=42 -1500000000", "cpu/value=42@-1.5");
         row("line-protocol: bad lines among good ones", influx, "cpu value=42\ncpu value=invalid\ncpu value=43",
             "cpu/value=42 | cpu/value=43", 0, 1);
-        row("line-protocol: a string field is no value", influx, "cpu value=\"42\"", "", 0, 1);
+        row("line-protocol: a string field is no value", influx, "cpu value=\"42\"", "", 0, 0);
         row("line-protocol: strings beside numbers", influx, "cpu s=\"how\\\"dy, x=1\",v=2", "cpu/v=2");
         row("line-protocol: boolean", influx, "cpu value=true,b=F", "cpu/value=1 cpu/b=0");
         row("line-protocol: no fields", influx, "cpu\ncpu,a=x,b=y\ncpu,a= v=1", "", 0, 3);

@@ -199,10 +199,12 @@ void CheckNumbers(std::string_view stream)
 
 // A value's text, where a reader gives one, reads back as its value; names
 // and texts lie in what the reader holds or in the line.
-void CheckValues(std::span<const Kymoplot::TNamedValue> values, std::string_view line, bool timesFinite)
+// A JSON key may be empty ({"": 1}): the parser names no channel so.
+void CheckValues(std::span<const Kymoplot::TNamedValue> values, std::string_view line, bool timesFinite,
+                 bool emptyNames = false)
 {
     for (const Kymoplot::TNamedValue &value : values) {
-        Require(!value.Name.empty(), "a value without a name");
+        Require(emptyNames || !value.Name.empty(), "a value without a name");
         double read = 0;
         if (!value.Text.empty() && value.Text != "1" && value.Text != "0" && value.Text.find_first_of("iu") == std::string_view::npos) {
             Require(Kymoplot::ReadNumber(value.Text, read), "a value's text is not a number");
@@ -228,16 +230,16 @@ void CheckReaders(std::string_view body)
         if (teleplot.Read(line) == Kymoplot::TTeleplotLine::TKind::Values)
             CheckValues(teleplot.Samples(), line, false);
         if (json.Read(line)) {
-            CheckValues(json.Values(), line, false);
+            CheckValues(json.Values(), line, false, true);
             Require(line.find('{') != std::string_view::npos, "JSON read without an object");
         } else {
             Require(json.Values().empty(), "a JSON line that did not read gave values");
         }
         for (const bool nameLike : {false, true}) {
-            if (influx.Read(line, nameLike)) {
-                CheckValues(influx.Values(), line, true);
-                Require(!influx.Values().empty(), "a point without fields");
-            }
+            if (influx.Read(line, nameLike))
+                CheckValues(influx.Values(), line, true);  // none when its fields are strings
+            else
+                Require(influx.Values().empty(), "a point that did not read gave values");
         }
     }
 }
