@@ -124,16 +124,8 @@ bool TJsonLine::ReadObject(int depth)
         if (!ReadValue(depth))
             return false;
         path_.resize(base);
-        SkipSpace();
-        if (at_ == end_)
-            return false;
-        if (*at_ == '}') {
-            ++at_;
-            return true;
-        }
-        if (*at_ != ',')
-            return false;
-        ++at_;
+        if (bool closed = false; !NextItem('}', closed) || closed)
+            return closed;
     }
 }
 
@@ -158,17 +150,20 @@ bool TJsonLine::ReadArray(int depth)
         if (!ReadValue(depth))
             return false;
         path_.resize(base);
-        SkipSpace();
-        if (at_ == end_)
-            return false;
-        if (*at_ == ']') {
-            ++at_;
-            return true;
-        }
-        if (*at_ != ',')
-            return false;
-        ++at_;
+        if (bool closed = false; !NextItem(']', closed) || closed)
+            return closed;
     }
+}
+
+// After an item of an object or array: its close (closed), or a comma before
+// another item; false for anything else.
+bool TJsonLine::NextItem(char close, bool &closed)
+{
+    SkipSpace();
+    if (at_ == end_ || (*at_ != close && *at_ != ','))
+        return false;
+    closed = *at_++ == close;
+    return true;
 }
 
 // A string from its opening quote, appended to into (unescaped) unless null.

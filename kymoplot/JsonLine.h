@@ -32,6 +32,7 @@ private:
     bool ReadValue(int depth);
     bool ReadObject(int depth);
     bool ReadArray(int depth);
+    bool NextItem(char close, bool &closed);
     bool ReadString(std::string *into);
     bool ReadNumber();
     bool ReadWord(std::string_view word);

@@ -48,9 +48,8 @@ bool IsSeparator(char32_t point)
 // A plain decimal ("12.345", "-7") from p[i] to the end of its field, read
 // while the line is split: most fields a device prints are one, and reading
 // its digits once, with whether it is its value's shortest text, spares the
-// number reader and a second look. Up to 15 digits and their power of ten
-// are exact doubles, so one division rounds correctly. False for anything
-// else (the general reader takes it).
+// number reader and a second look. False for anything else (the general
+// reader takes it).
 struct TQuickNumber {
     std::size_t End = 0;
     double Value = 0;
@@ -59,45 +58,29 @@ struct TQuickNumber {
 
 [[gnu::always_inline]] inline bool ReadQuickNumber(const char *p, std::size_t i, std::size_t n, TQuickNumber &number)
 {
-    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = i < n && p[i] == '-';
-    const std::size_t start = i + negative;
-    std::size_t k = start, point = SIZE_MAX;
-    std::uint64_t digits = 0;
-    for (; k < n; ++k) {
-        const unsigned digit = unsigned(static_cast<unsigned char>(p[k])) - '0';
-        if (digit < 10)
-            digits = digits * 10 + digit;
-        else if (p[k] == '.' && point == SIZE_MAX)
-            point = k;
-        else
-            break;
-    }
-    if (k < n) {
-        const TByteClass next = ClassOf(p[k]);
+    const char *start = p + i + negative;
+    TPlainDecimal plain;
+    if (!ReadPlainDecimal(start, p + n, plain))
+        return false;
+    if (plain.Stop != p + n) {
+        const TByteClass next = ClassOf(*plain.Stop);
         if (next != Space && next != Hard && next != Comment)
             return false;
     }
-    const std::size_t whole = (point == SIZE_MAX ? k : point) - start;
-    const std::size_t decimals = point == SIZE_MAX ? 0 : k - point - 1;
-    if (whole + decimals == 0 || whole + decimals > 15)
-        return false;
-    number.End = k;
-    number.Value = decimals > 0 ? double(digits) / Powers[decimals] : double(digits);
-    if (negative)
-        number.Value = -number.Value;
+    number.End = std::size_t(plain.Stop - p);
+    number.Value = negative ? -plain.Value : plain.Value;
     // The shortest text, as FormatValue writes it: no redundant zeros, fixed
     // notation where it is the shorter one ("0.05", but "5e-04").
-    const bool leadingZero = whole > 1 && p[start] == '0';
-    if (whole == 0 || leadingZero)
+    const char *point = plain.Point;
+    if (plain.Whole == 0 || (plain.Whole > 1 && start[0] == '0'))
         number.Shortest = false;
-    else if (point == SIZE_MAX)
+    else if (!point)
         number.Shortest = true;
-    else if (decimals == 0 || p[k - 1] == '0')
+    else if (plain.Decimals == 0 || plain.Stop[-1] == '0')
         number.Shortest = false;
-    else if (whole == 1 && p[start] == '0')
-        number.Shortest = !(decimals >= 2 && p[point + 1] == '0' && p[point + 2] == '0');
+    else if (plain.Whole == 1 && start[0] == '0')
+        number.Shortest = !(plain.Decimals >= 2 && point[1] == '0' && point[2] == '0');
     else
         number.Shortest = true;
     return true;

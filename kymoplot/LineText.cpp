@@ -20,35 +20,6 @@ double CLocaleStrtod(const char *text, char **end)
     return strtod_l(text, end, c);
 }
 
-// A plain decimal ("12.345", "-7", ".5", "3.") of at most 15 significant
-// digits and 22 decimals, read without from_chars: its digits and its power
-// of ten are both exact doubles, so one division rounds it correctly
-// (Clinger's fast path). Most numbers a device prints are such; false for
-// any other text, which from_chars then reads.
-bool ReadPlainDecimal(const char *s, const char *end, double &value)
-{
-    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::uint64_t digits = 0;
-    int count = 0, decimals = -1;  // -1: no point yet
-    for (; s != end; ++s) {
-        const unsigned digit = unsigned(*s) - '0';
-        if (digit < 10) {
-            digits = digits * 10 + digit;
-            ++count;
-            decimals += decimals >= 0;
-        } else if (*s == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return false;
-        }
-    }
-    if (count == 0 || count > 15 || decimals > 22)
-        return false;
-    value = decimals > 0 ? double(digits) / Powers[decimals] : double(digits);
-    return true;
-}
-
 }  // namespace
 
 bool ReadNumber(std::string_view field, double &value)
@@ -60,9 +31,8 @@ bool ReadNumber(std::string_view field, double &value)
         negative = *s++ == '-';
     if (s == end || *s == '+' || *s == '-')
         return false;
-    if (ReadPlainDecimal(s, end, value)) {
-        if (negative)
-            value = -value;
+    if (TPlainDecimal plain; ReadPlainDecimal(s, end, plain) && plain.Stop == end) {
+        value = negative ? -plain.Value : plain.Value;
         return true;
     }
     if (end - s > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
