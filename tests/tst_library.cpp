@@ -157,8 +157,12 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(chart, "SaveValues", how, Q_ARG(QString, file)));
             QVERIFY(QMetaObject::invokeMethod(chart, "SavePicture", how, Q_ARG(QString, file)));
             QVERIFY(QMetaObject::invokeMethod(chart, "Clear", how));
+            for (const int index : {0, -1, 99})
+                QVERIFY(QMetaObject::invokeMethod(chart, "ClearChannel", how, Q_ARG(int, index)));
             const auto feed = chart->OpenFeed();
             feed->Push(3, 1.5);  // a new channel to draw
+            feed->ClearChannel(3);
+            feed->Push(3, 2.5);
             QVERIFY(QMetaObject::invokeMethod(chart, "TakeFeeds", how));
             QCoreApplication::processEvents();
         }
