@@ -180,7 +180,7 @@ void TLineParser::TakeNamed(std::span<const TNamedValue> named, double time)
         } else if (channel < 0) {
             ++counts_.Skipped;
         } else {
-            values_.push_back({channel, value.Value, IsShortestText(value.Text) ? value.Text : std::string_view(),
+            values_.push_back({channel, value.Value, ShortestText(value.Text),
                                value.Time});
         }
     }
@@ -224,7 +224,7 @@ void TLineParser::TakeTeleplot()
     lineTime_ = std::nan("");
     values_.clear();
     for (const TNamedValue &sample : line.Samples())
-        values_.push_back({channel, sample.Value, IsShortestText(sample.Text) ? sample.Text : std::string_view(),
+        values_.push_back({channel, sample.Value, ShortestText(sample.Text),
                            sample.Time, !line.NoPlot()});
     if (values_.empty())
         return;

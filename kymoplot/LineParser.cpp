@@ -53,8 +53,30 @@ bool IsSeparator(char32_t point)
 struct TQuickNumber {
     std::size_t End = 0;
     double Value = 0;
-    bool Shortest = false;
+    std::uint8_t Shortest = 0;  // the length of the start of the text that is its shortest text; 0: none
 };
+
+// Of a plain decimal, sign first when negative, the length of the start that
+// is the shortest text as FormatValue writes it: no zeros at the end of the
+// fraction ("1.50" is written "1.5", "2.0" "2"), fixed notation where it is
+// the shorter one ("0.05", but "5e-04"). 0 when no start of it is.
+inline std::size_t ShortestLength(const char *text, const char *start, const TPlainDecimal &plain)
+{
+    const char *stop = plain.Stop;
+    int decimals = plain.Decimals;
+    while (decimals > 0 && stop[-1] == '0') {
+        --stop;
+        --decimals;
+    }
+    if (decimals == 0 && plain.Point)
+        stop = plain.Point;
+    bool shortest = true;
+    if (plain.Whole == 0 || (plain.Whole > 1 && start[0] == '0'))
+        shortest = false;
+    else if (decimals > 0 && plain.Whole == 1 && start[0] == '0')
+        shortest = !(decimals >= 2 && plain.Point[1] == '0' && plain.Point[2] == '0');
+    return shortest ? std::size_t(stop - text) : 0;
+}
 
 [[gnu::always_inline]] inline bool ReadQuickNumber(const char *p, std::size_t i, std::size_t n, TQuickNumber &number)
 {
@@ -70,19 +92,7 @@ struct TQuickNumber {
     }
     number.End = std::size_t(plain.Stop - p);
     number.Value = negative ? -plain.Value : plain.Value;
-    // The shortest text, as FormatValue writes it: no redundant zeros, fixed
-    // notation where it is the shorter one ("0.05", but "5e-04").
-    const char *point = plain.Point;
-    if (plain.Whole == 0 || (plain.Whole > 1 && start[0] == '0'))
-        number.Shortest = false;
-    else if (!point)
-        number.Shortest = true;
-    else if (plain.Decimals == 0 || plain.Stop[-1] == '0')
-        number.Shortest = false;
-    else if (plain.Whole == 1 && start[0] == '0')
-        number.Shortest = !(plain.Decimals >= 2 && point[1] == '0' && point[2] == '0');
-    else
-        number.Shortest = true;
+    number.Shortest = std::uint8_t(ShortestLength(p + i, start, plain));  // at most 17 bytes
     return true;
 }
 
@@ -214,28 +224,32 @@ bool TLineParser::ParseNumber(std::string_view field, double &value)
     return ReadNumber(field, value);
 }
 
-bool TLineParser::IsShortestText(std::string_view number)
+std::string_view TLineParser::ShortestText(std::string_view number)
 {
-    if (!number.empty() && number.front() == '-')
-        number.remove_prefix(1);
-    const std::size_t point = number.find('.');
-    const std::string_view whole = number.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
-    const auto digits = [](std::string_view text) {
+    const std::size_t sign = !number.empty() && number.front() == '-';
+    const std::string_view digits = number.substr(sign);
+    const std::size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+    const auto isDigits = [](std::string_view text) {
         for (const char c : text)
             if (c < '0' || c > '9')
                 return false;
         return true;
     };
-    if (whole.empty() || !digits(whole) || !digits(fraction) || (whole.size() > 1 && whole.front() == '0'))
-        return false;
-    if (point == std::string_view::npos)
-        return whole.size() <= 15;  // an integer, written as one
-    if (fraction.empty() || fraction.back() == '0')
-        return false;
-    if (whole == "0")  // "0.05" is shorter than "5e-02", but "5e-04" than "0.0005"
-        return fraction.substr(0, 2) != "00" && fraction.size() - (fraction.front() == '0') <= 15;
-    return whole.size() + fraction.size() <= 15;
+    if (whole.empty() || !isDigits(whole) || !isDigits(fraction) || (whole.size() > 1 && whole.front() == '0'))
+        return {};
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    bool shortest = false;
+    if (fraction.empty())
+        shortest = whole.size() <= 15;  // an integer, written as one
+    else if (whole == "0")  // "0.05" is shorter than "5e-02", but "5e-04" than "0.0005"
+        shortest = fraction.substr(0, 2) != "00" && fraction.size() - (fraction.front() == '0') <= 15;
+    else
+        shortest = whole.size() + fraction.size() <= 15;
+    return shortest ? number.substr(0, sign + whole.size() + (fraction.empty() ? 0 : 1 + fraction.size()))
+                    : std::string_view();
 }
 
 bool TLineParser::IsLabel(std::string_view text)
@@ -572,8 +586,8 @@ void TLineParser::ParseValues()
         } else if (channel < 0) {
             ++skipped;  // not a label
         } else {
-            const bool shortest = field.Read ? field.Shortest : IsShortestText(field.Text);
-            values_.push_back({channel, field.Value, shortest ? field.Text : std::string_view()});
+            values_.push_back(
+                {channel, field.Value, field.Read ? field.Text.substr(0, field.Shortest) : ShortestText(field.Text)});
         }
     };
     for (std::size_t column = 0; column < fields_.size(); ++column) {

@@ -156,11 +156,13 @@ public:
     // The number a field holds, read as strtod reads it in the C locale; false
     // when the whole field is not one.
     static bool ParseNumber(std::string_view field, double &value);
-    // Whether a number's text is the one FormatValue writes for it: plain
-    // decimal, no redundant sign or zeros, at most 15 significant digits (so
-    // no shorter text reads back as the same double), fixed notation where
-    // it is the shorter one.
-    static bool IsShortestText(std::string_view number);
+    // The text FormatValue writes for a number, where the number's own text
+    // holds it: the own text, or the start of it when it ends in zeros
+    // after the point ("1.50" gives "1.5"). It is a plain decimal with no
+    // redundant sign or zeros, at most 15 significant digits (so no shorter
+    // text reads back as the same double), fixed notation where it is the
+    // shorter one. Empty when the own text does not hold it.
+    static std::string_view ShortestText(std::string_view number);
     // Whether text is a label: printable UTF-8 that starts with a letter or
     // "_", without control characters, U+FFFD or separators.
     static bool IsLabel(std::string_view text);
@@ -176,7 +178,7 @@ private:
         bool IsValue = false;    // Text is a number (Value), and any label is not empty
         double Value = 0;
         bool Read = false;       // Text was read as a plain decimal while split (IsValue, Value, Shortest)
-        bool Shortest = false;   // Text is its value's shortest text (when Read)
+        std::uint8_t Shortest = 0;  // the length of the start of Text that is its value's shortest text (when Read)
     };
     enum class THeld { None, Header, FirstLine };
 

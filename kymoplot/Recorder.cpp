@@ -28,6 +28,28 @@ std::string CsvField(std::string_view text)
     return field + '"';
 }
 
+// Copies n bytes: a short text (most fields of a row) in two overlapping
+// moves of a fixed size rather than a call that sizes it up first.
+inline char *Put(char *out, const char *from, std::size_t n)
+{
+    if (n >= 16 && n <= 32) {
+        std::memcpy(out, from, 16);
+        std::memcpy(out + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = from[k];
+    } else {
+        std::memcpy(out, from, n);
+    }
+    return out + n;
+}
+
 }  // namespace
 
 bool TRecorder::Open(const std::string &path)
@@ -41,8 +63,13 @@ bool TRecorder::Open(const std::string &path)
     }
     struct stat info {};
     const bool regular = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-    size_ = regular ? std::uint64_t(info.st_size) : 0;
-    buffer_ = size_ == 0 && regular ? "time,channel,value\n" : "";
+    const std::uint64_t size = regular ? std::uint64_t(info.st_size) : 0;
+    writer_ = std::make_unique<TRecordWriter>(fd_, size, path);
+    if (size == 0 && regular) {
+        constexpr std::string_view header = "time,channel,value\n";
+        std::memcpy(rows_.Room(header.size()), header.data(), header.size());
+        rows_.Size += header.size();
+    }
     for (int i = 0; i < int(channels_.size()); ++i)
         channels_[std::size_t(i)] = std::to_string(i);
     error_.clear();
@@ -59,10 +86,12 @@ void TRecorder::Name(int channel, std::string_view name)
 
 void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> values)
 {
-    if (stopped_)
-        notRecorded_ += values.size();
-    if (fd_ < 0 || stopped_)
+    if (fd_ < 0)
         return;
+    if (stopped_) {
+        notRecorded_ += values.size();
+        return;
+    }
     char time[32];
     char *end = std::to_chars(time, time + 20, microseconds / 1000000).ptr;
     *end++ = '.';
@@ -75,10 +104,12 @@ void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> va
 
 void TRecorder::WriteAt(double seconds, std::span<const TLineValue> values)
 {
-    if (stopped_)
-        notRecorded_ += values.size();
-    if (fd_ < 0 || stopped_)
+    if (fd_ < 0)
         return;
+    if (stopped_) {
+        notRecorded_ += values.size();
+        return;
+    }
     char time[Kymoline::ValueTextSize + 1];
     const int length = Kymoline::FormatValue(seconds, time);
     time[length] = ',';
@@ -93,71 +124,41 @@ void TRecorder::WriteRows(std::string_view stamp, std::span<const TLineValue> va
     std::size_t most = 0;
     for (const TLineValue &value : values)
         most += stamp.size() + channels_[std::size_t(value.Channel)].size() + 2 + Kymoline::ValueTextSize;
-    std::size_t used = buffer_.size();
-    buffer_.resize(used + most);
-    char *out = buffer_.data() + used;
-    const auto put = [&out](std::string_view text) {
-        std::memcpy(out, text.data(), text.size());
-        out += text.size();
-    };
+    char *out = rows_.Room(most);
     for (const TLineValue &value : values) {
-        put(stamp);
-        put(channels_[std::size_t(value.Channel)]);
+        out = Put(out, stamp.data(), stamp.size());
+        const std::string &channel = channels_[std::size_t(value.Channel)];
+        out = Put(out, channel.data(), channel.size());
         *out++ = ',';
         if (!value.Text.empty() && value.Text.size() <= std::size_t(Kymoline::ValueTextSize)) {
-            put(value.Text);  // already the shortest text
+            out = Put(out, value.Text.data(), value.Text.size());  // already the shortest text
         } else {
             const int length = Kymoline::FormatValue(value.Value, out);
-            out += length > 0 ? length : 0;
-            if (length == 0)
-                put("nan");
+            out = length > 0 ? out + length : Put(out, "nan", 3);
         }
         *out++ = '\n';
     }
-    buffer_.resize(std::size_t(out - buffer_.data()));
-    if (buffer_.size() >= FlushBytes)
-        Flush();
+    rows_.Size = std::size_t(out - rows_.Data.get());
+    if (rows_.Size >= FlushBytes) {
+        writer_->Hand(rows_);
+        stopped_ = writer_->Stopped();
+    }
 }
 
 bool TRecorder::Flush()
 {
-    if (fd_ < 0 || stopped_)
+    if (fd_ < 0)
         return error_.empty();
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            Stop(written < 0 ? errno : ENOSPC, done);
-            return false;
-        }
-        done += std::size_t(written);
-    }
-    size_ += buffer_.size();
-    buffer_.clear();
-    return true;
+    writer_->Hand(rows_);
+    stopped_ = !writer_->Wait();
+    if (stopped_)
+        error_ = writer_->Error();
+    return !stopped_;
 }
 
-// The file took written bytes of the buffer: what lies after the last whole
-// row among them is cut off again (a number cut short would read back as
-// another), and the rows that did not reach the file are counted.
-void TRecorder::Stop(int error, std::size_t written)
+std::uint64_t TRecorder::NotRecorded() const
 {
-    std::size_t kept = 0;
-    if (written > 0) {
-        const std::size_t last = buffer_.rfind('\n', written - 1);
-        kept = last == std::string::npos ? 0 : last + 1;
-    }
-    size_ += kept;
-    std::string cut;
-    if (written > kept && ::ftruncate(fd_, off_t(size_)) != 0)
-        cut = std::string(" (its last row is cut short: ") + std::strerror(errno) + ")";
-    notRecorded_ += std::uint64_t(std::count(buffer_.begin() + std::ptrdiff_t(kept), buffer_.end(), '\n'));
-    buffer_.clear();
-    buffer_.shrink_to_fit();
-    stopped_ = true;
-    error_ = "recording stopped: writing to " + path_ + " failed: " + std::strerror(error) + cut;
+    return notRecorded_ + (writer_ ? writer_->NotWritten() : 0);
 }
 
 bool TRecorder::Close()
@@ -165,6 +166,8 @@ bool TRecorder::Close()
     if (fd_ < 0)
         return error_.empty();
     bool written = Flush();
+    notRecorded_ += writer_->NotWritten();
+    writer_.reset();
     if (::close(fd_) != 0 && written) {
         error_ = "recording stopped: closing " + path_ + " failed: " + std::strerror(errno);
         written = false;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "LineParser.h"
+#include "RecordWriter.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,10 +15,12 @@ namespace Kymoplot {
 // Appends every value received to a CSV file, as rows "time,channel,value":
 // the time in seconds since the start with microseconds, the channel's name
 // (or its index while it has none), the value as the shortest text that
-// reads back as the same double. Rows gather in a buffer and reach the file
-// when it fills, on Flush() and on Close(). When the file refuses a write (a
-// full disk), it is cut back to its last whole row and recording stops: the
-// values not written then and after are counted. Used on one thread at a time.
+// reads back as the same double. Rows gather in a buffer, which a thread of
+// the recorder's own writes out when it fills, while the next one fills; on
+// Flush() and on Close() all is written before they return. When the file
+// refuses a write (a full disk), it is cut back to its last whole row and
+// recording stops: the values not written then and after are counted. Used
+// on one thread at a time.
 class TRecorder {
 public:
     TRecorder() = default;
@@ -40,20 +44,18 @@ public:
     // Why the file could not be opened or written; empty when all is well.
     const std::string &Error() const { return error_; }
     // Values given to Write that are not in the file, since recording stopped.
-    std::uint64_t NotRecorded() const { return notRecorded_; }
+    std::uint64_t NotRecorded() const;
 
 private:
     void WriteRows(std::string_view stamp, std::span<const TLineValue> values);
     static constexpr std::size_t FlushBytes = std::size_t(1) << 20;
 
-    void Stop(int error, std::size_t written);
-
     int fd_ = -1;
-    bool stopped_ = false;
-    std::uint64_t size_ = 0;  // the file's length, rows written so far
-    std::uint64_t notRecorded_ = 0;
+    bool stopped_ = false;  // as the writer said when last asked
+    std::uint64_t notRecorded_ = 0;  // values not handed to the writer, once it stopped
     std::string path_;
-    std::string buffer_;
+    std::unique_ptr<TRecordWriter> writer_;
+    TRecordWriter::TRows rows_;
     std::string error_;
     std::array<std::string, TLineParser::MaxChannels> channels_;  // each channel's field, quoted as needed
 };

@@ -163,9 +163,22 @@ private slots:
 
     // A file that stops taking rows (a full disk, here a file size limit):
     // the record ends on its last whole row, recording stops, and every
-    // value that is not in the file is counted, then and after.
+    // value that is not in the file is counted, then and after. The rows
+    // that are in it are the first ones, in order, also when the writer's
+    // thread had several buffers waiting.
+    void recordOnAFullDisk_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("flushAt");  // the line after which Flush() is asked for; -1: none
+        QTest::newRow("flushed") << 100 << 1000 << 60;
+        QTest::newRow("several buffers waiting") << 300000 << 2500000 << -1;
+    }
     void recordOnAFullDisk()
     {
+        QFETCH(int, lines);
+        QFETCH(int, limit);
+        QFETCH(int, flushAt);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("full.csv"));
         TRecorder recorder;
@@ -176,17 +189,17 @@ private slots:
             rlimit before{};
             QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
             rlimit small = before;
-            small.rlim_cur = 1000;  // inside the 30th row or so
+            small.rlim_cur = rlim_t(limit);  // inside a row
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
             const auto restore = qScopeGuard([&] {
                 setrlimit(RLIMIT_FSIZE, &before);
                 std::signal(SIGXFSZ, ignored);
             });
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < lines; ++i) {
                 const TLineValue values[] = {{0, 1.852243 + i}, {1, double(i)}};
                 recorder.Write(std::uint64_t(i) * 1000, values);
                 written += 2;
-                if (i == 60)
+                if (i == flushAt)
                     QVERIFY(!recorder.Flush());
             }
             QVERIFY(!recorder.Close());
@@ -195,11 +208,15 @@ private slots:
                      QString::fromStdString(recorder.Error()).contains(QStringLiteral("File too large")),
                  recorder.Error().c_str());
         const QByteArray file = ReadAll(path);
-        QVERIFY(file.size() > 500 && file.size() <= 1000);
+        QVERIFY(file.size() > limit / 2 && file.size() <= limit);
         QVERIFY(file.endsWith('\n'));
         const QList<QByteArray> rows = file.split('\n').mid(1, file.count('\n') - 1);
-        for (const QByteArray &row : rows)
-            QVERIFY2(row.count(',') == 2 && !row.endsWith(','), row.constData());
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            const QList<QByteArray> fields = rows[k].split(',');
+            QCOMPARE(fields.size(), 3);
+            QCOMPARE(fields[1].toInt(), int(k % 2));
+            QCOMPARE(fields[2].toDouble(), k % 2 ? double(k / 2) : 1.852243 + double(k / 2));
+        }
         QCOMPARE(qsizetype(recorder.NotRecorded()) + rows.size(), written);
     }
 

@@ -406,24 +406,47 @@ private slots:
             QTEST(QByteArray::fromStdString(parsed.Parser.Name(0)), "name");
     }
 
-    // A number's own text stands in for the shortest text only where it is
-    // exactly what the value would be written as.
+    // A number's own text, or its start before zeros that end the fraction,
+    // stands in for the shortest text only where it is exactly what the
+    // value would be written as.
     void shortestText_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("shortest");
+        QTest::addColumn<QString>("shortest");
         for (const char *text : {"0", "-0", "7", "-12", "12.345", "-0.5", "0.05", "0.012", "123456789012345",
-                                 "12345678.1234567", "0.123456789012345"})
-            QTest::newRow(text) << QString::fromLatin1(text) << true;
-        for (const char *text : {"+7", "07", "1.50", "5.", ".5", "0.005", "0.0005", "1e3", "1234567890123456",
+                                 "12345678.1234567", "0.123456789012345", "0.0123456789012345"})
+            QTest::newRow(text) << QString::fromLatin1(text) << QString::fromLatin1(text);
+        const char *const trimmed[][2] = {{"1.50", "1.5"}, {"5.", "5"}, {"2.000", "2"}, {"-0.0", "-0"}, {"0.00", "0"},
+                                          {"10.100", "10.1"}, {"0.0500", "0.05"}, {"1.5000000000000000", "1.5"}};
+        for (const auto &[text, shortest] : trimmed)
+            QTest::newRow(text) << QString::fromLatin1(text) << QString::fromLatin1(shortest);
+        for (const char *text : {"+7", "07", ".5", "0.005", "0.0005", "0.00050", "1e3", "1234567890123456",
                                  "0.1234567890123456", "0x10", "nan", "inf", "-", "1.2.3", "12345678.12345678"})
-            QTest::newRow(text) << QString::fromLatin1(text) << false;
+            QTest::newRow(text) << QString::fromLatin1(text) << QString();
     }
     void shortestText()
     {
         QFETCH(QString, text);
         const std::string token = text.toStdString();
-        QTEST(TLineParser::IsShortestText(token), "shortest");
+        QTEST(QString::fromStdString(std::string(TLineParser::ShortestText(token))), "shortest");
+        // The same through lines, where the splitter reads the number.
+        struct TTexts : Kymoplot::TLineSink {
+            QStringList Texts;
+            void ChannelNamed(int, const std::string &) override {}
+            void LineParsed(std::span<const TLineValue> values) override
+            {
+                Texts += QString::fromStdString(std::string(values[0].Text));
+            }
+        } sink;
+        TLineParser parser(sink);
+        parser.Feed("v:" + token + "\n" + token + " 1\n");
+        parser.Finish();
+        double value;
+        if (TLineParser::ParseNumber(token, value)) {
+            QCOMPARE(sink.Texts.size(), 2);
+            QTEST(sink.Texts[0], "shortest");
+            QTEST(sink.Texts[1], "shortest");
+        }
     }
     // Wherever the own text is taken, it is what FormatValue writes: random
     // decimals of every length and scale.
@@ -439,14 +462,17 @@ private slots:
                 text.insert(point, point == 0 ? "0." : ".");
             if (random() % 2)
                 text = std::string("-").append(text);  // insert(0, ...) trips GCC 12's -Wrestrict
-            if (!TLineParser::IsShortestText(text))
+            if (random() % 4 == 0 && text.find('.') != std::string::npos)
+                text.append(std::size_t(random() % 3 + 1), '0');
+            const std::string_view shortest = TLineParser::ShortestText(text);
+            if (shortest.empty())
                 continue;
             ++taken;
             double value;
             QVERIFY(TLineParser::ParseNumber(text, value));
             char written[Kymoline::ValueTextSize];
             const int length = Kymoline::FormatValue(value, written);
-            QCOMPARE(std::string(written, std::size_t(length)), text);
+            QCOMPARE(std::string_view(written, std::size_t(length)), shortest);
         }
         QVERIFY(taken > 50000);
     }

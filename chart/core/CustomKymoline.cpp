@@ -232,7 +232,8 @@ double TCustomKymoline::Store(int index, double value, const QString *caption, T
     const TTimeRing &times = history_.Times(index);
     if (!time.Given && !times.Empty())
         time.Seconds = std::max(time.Seconds, times.Newest());
-    history_.Push(index, value, time.Seconds);
+    if (!history_.Push(index, value, time.Seconds))
+        return std::nan("");
     if (IsFractionOrNaN(value))
         realValues_ = true;
     if ((value > rangeMax_ || value < rangeMin_) && rangePolicy_ != TRangePolicy::Fit)
@@ -276,11 +277,12 @@ void TCustomKymoline::TakeFeedValues()
                 ClearChannelRow(channel);
                 return;
             }
-            if (time.Given && !TimeFits(channel, time.Seconds)) {
+            // The history refuses a time out of order itself: no look ahead.
+            const double stored = Store(channel, value, nullptr, time);
+            if (std::isnan(stored))
                 ++outOfOrder_;
-                return;
-            }
-            newest = std::max(newest, Store(channel, value, nullptr, time));
+            else
+                newest = std::max(newest, stored);
         };
         const auto name = [&](int channel, const QString &caption) {
             if (channel < unmade && MakeChannelsUpTo(channel))

@@ -419,8 +419,8 @@ private:
     // Stores value as channel index's newest at time (the channels up to it
     // made as needed), as a point does. A time the chart stamped that lies
     // before the channel's newest (another feed's, a caller's) is moved up
-    // to it; a given one must fit (TimeFits).
-    // Returns the time stored.
+    // to it; a given one that does not fit (TimeFits) stores nothing.
+    // Returns the time stored, NaN when nothing is.
     double Store(int index, double value, const QString *caption, TKymolineFeed::TTime time);
     bool TimeFits(int index, double time) const;
     void AddPointTimed(int Index, TKymolineFeed::TTime Time, double Value, const QString &Caption);

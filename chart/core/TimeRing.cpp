@@ -27,6 +27,7 @@ bool TTimeRing::Push(double time)
     if (Irregular()) {
         raw_[std::size_t(pushed_ % length_)] = time;
         ++pushed_;
+        newest_ = time;
         return true;
     }
     if (!Extend(time)) {
@@ -35,11 +36,13 @@ bool TTimeRing::Push(double time)
             MakeRaw();
             raw_[std::size_t(pushed_ % length_)] = time;
             ++pushed_;
+            newest_ = time;
             return true;
         }
         runs_.push_back({pushed_, 1, time, 0, 0, 0, 0});
     }
     ++pushed_;
+    newest_ = time;
     while (Runs() > 0 && runs_[front_].First + runs_[front_].Count <= Oldest())
         ++front_;
     if (front_ > 0 && front_ * 2 >= runs_.size()) {
@@ -57,7 +60,10 @@ bool TTimeRing::Extend(double time)
         return false;
     TRun &run = runs_.back();
     double next = 0;
-    if (run.Count == 1 ? !run.SetStep(time) : !run.Next(next) || !Same(next, time))
+    // Past its first value, a run with no step gives its newest time again:
+    // the common case of many values at one time needs no division.
+    const bool still = run.Count > 1 && run.StepTicks == 0 && run.Step == 0;
+    if (still ? !Same(newest_, time) : run.Count == 1 ? !run.SetStep(time) : !run.Next(next) || !Same(next, time))
         return false;
     ++run.Count;
     return true;

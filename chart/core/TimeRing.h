@@ -33,11 +33,8 @@ public:
     // Whether the ring keeps no time.
     bool Empty() const { return pushed_ == first_; }
     // The newest time; only when the ring is not Empty(). Asked for each
-    // value a chart stores: the last run holds it, no search.
-    double Newest() const
-    {
-        return Irregular() ? raw_[std::size_t((pushed_ - 1) % length_)] : runs_.back().Time(pushed_ - 1);
-    }
+    // value a chart stores, so kept aside rather than worked out of a run.
+    double Newest() const { return newest_; }
     // Appends the time of the next value; false, changing nothing, when it
     // is not a finite time at or after the newest. Raises std::bad_alloc,
     // changing nothing, when the times turn irregular and the memory for a
@@ -83,6 +80,7 @@ private:
     int length_;
     long long first_ = 0;  // the first value whose time the ring took
     long long pushed_ = 0;
+    double newest_ = 0;  // the time of value pushed_ - 1
     // While regular, oldest first from runs_[front_]: a vector (which moves
     // without throwing, so a history's rows move rather than copy when it
     // grows) whose dropped front is cut off once it is half of it.
