@@ -135,8 +135,8 @@ int Run(int argc, char **argv)
         QObject::connect(&source, &TSourceThread::ended, &window, &QWidget::close);
     CloseOnSignals(window);
     window.Watch(&intake, feed);
+    source.Start();  // reading while the window is shown
     window.show();
-    source.Start();
     const int status = app.exec();
 
     source.Stop();  // what the source had read is parsed and recorded

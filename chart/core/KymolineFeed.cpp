@@ -2,14 +2,43 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace Kymoline {
 
+// Zeroed, so that its pages are the process's before the first push. A
+// large ring is asked for in huge pages where the system gives them on
+// request: faulting in 4 KiB at a time costs more than zeroing the memory,
+// and would delay a chart's first values.
+void *TKymolineFeed::ZeroedBlock(std::size_t bytes)
+{
+    constexpr std::size_t HugePage = std::size_t(2) << 20;
+    const bool huge = bytes >= HugePage;
+    void *block = nullptr;
+    if (posix_memalign(&block, huge ? HugePage : alignof(std::max_align_t), std::max<std::size_t>(bytes, 1)) != 0)
+        throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (huge)
+        madvise(block, bytes & ~(HugePage - 1), MADV_HUGEPAGE);  // advice only: refused, the pages are small
+#endif
+    std::memset(block, 0, bytes);
+    return block;
+}
+
+void TKymolineFeed::TFreeBlock::operator()(void *block) const noexcept
+{
+    std::free(block);
+}
+
 TKymolineFeed::TKymolineFeed(std::size_t capacity, TKymolineClock clock)
     : mask_(std::bit_ceil(std::clamp<std::size_t>(capacity, 2, MaxCapacity)) - 1), clock_(clock),
-      values_(new double[mask_ + 1]()),  // zeroed: the pages are the process's before the first push
-      times_(new double[mask_ + 1]()),
-      channels_(new std::uint8_t[mask_ + 1]())
+      values_(ZeroedArray<double>(mask_ + 1)), times_(ZeroedArray<double>(mask_ + 1)),
+      channels_(ZeroedArray<std::uint8_t>(mask_ + 1))
 {
 }
 

@@ -153,11 +153,21 @@ private:
         return false;
     }
 
+    // The ring's arrays are zeroed blocks of their own (ZeroedBlock).
+    struct TFreeBlock {
+        void operator()(void *block) const noexcept;
+    };
+    template <class T> static std::unique_ptr<T[], TFreeBlock> ZeroedArray(std::size_t count)
+    {
+        return std::unique_ptr<T[], TFreeBlock>(static_cast<T *>(ZeroedBlock(count * sizeof(T))));
+    }
+    static void *ZeroedBlock(std::size_t bytes);
+
     std::size_t mask_;
     TKymolineClock clock_;
-    std::unique_ptr<double[]> values_;
-    std::unique_ptr<double[]> times_;
-    std::unique_ptr<std::uint8_t[]> channels_;
+    std::unique_ptr<double[], TFreeBlock> values_;
+    std::unique_ptr<double[], TFreeBlock> times_;
+    std::unique_ptr<std::uint8_t[], TFreeBlock> channels_;
     // The producer's and the chart's counters on lines of their own.
     alignas(64) std::atomic<std::uint64_t> head_{0};
     std::uint64_t cachedTail_ = 0;  // the producer's last look at tail_
