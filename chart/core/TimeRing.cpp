@@ -10,17 +10,7 @@ namespace Kymoline {
 
 static_assert(std::is_nothrow_move_constructible_v<TTimeRing>, "a history's rows move when it grows");
 
-namespace {
-
-// Bit for bit: -0 is not 0, so that every time comes back as it went in.
-bool Same(double a, double b)
-{
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-}  // namespace
-
-bool TTimeRing::Push(double time)
+bool TTimeRing::PushOther(double time)
 {
     if (!std::isfinite(time) || (!Empty() && time < Newest()))
         return false;
@@ -43,13 +33,20 @@ bool TTimeRing::Push(double time)
     }
     ++pushed_;
     newest_ = time;
+    DropOldRuns();
+    return true;
+}
+
+// Runs whose values have all dropped out of the ring go; the vector is cut
+// once they are half of it.
+void TTimeRing::DropOldRuns()
+{
     while (Runs() > 0 && runs_[front_].First + runs_[front_].Count <= Oldest())
         ++front_;
     if (front_ > 0 && front_ * 2 >= runs_.size()) {
         runs_.erase(runs_.begin(), runs_.begin() + std::ptrdiff_t(front_));
         front_ = 0;
     }
-    return true;
 }
 
 // The newest run takes the time when its start and step give it exactly; a
@@ -63,7 +60,7 @@ bool TTimeRing::Extend(double time)
     // Past its first value, a run with no step gives its newest time again:
     // the common case of many values at one time needs no division.
     const bool still = run.Count > 1 && run.StepTicks == 0 && run.Step == 0;
-    if (still ? !Same(newest_, time) : run.Count == 1 ? !run.SetStep(time) : !run.Next(next) || !Same(next, time))
+    if (still ? !SameTime(newest_, time) : run.Count == 1 ? !run.SetStep(time) : !run.Next(next) || !SameTime(next, time))
         return false;
     ++run.Count;
     return true;
@@ -93,7 +90,7 @@ bool TTimeRing::TRun::SetStep(double end)
         if (std::fabs(a) >= MostTicks || std::fabs(b) >= MostTicks)
             break;
         const long long first = std::llround(a), last = std::llround(b);
-        if (Same(double(first) / scale, Start) && Same(double(last) / scale, end)) {
+        if (SameTime(double(first) / scale, Start) && SameTime(double(last) / scale, end)) {
             Ticks = first;
             StepTicks = last - first;
             Scale = scale;
@@ -101,7 +98,7 @@ bool TTimeRing::TRun::SetStep(double end)
         }
     }
     Step = end - Start;
-    return Same(Start + Step, end);
+    return SameTime(Start + Step, end);
 }
 
 // The double per value is filled aside, so that a failed allocation leaves

@@ -2,6 +2,7 @@
 
 #include <kymoline/Export.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,7 +40,22 @@ public:
     // is not a finite time at or after the newest. Raises std::bad_alloc,
     // changing nothing, when the times turn irregular and the memory for a
     // double per value is not there.
-    bool Push(double time);
+    bool Push(double time)
+    {
+        // Inline, the common case of a fast stream: one more value at the
+        // newest time, in a run with no step (values that came together).
+        if (Runs() > 0) {
+            TRun &run = runs_.back();
+            if (run.Count > 1 && run.StepTicks == 0 && run.Step == 0 && SameTime(time, newest_)) {
+                ++run.Count;
+                ++pushed_;
+                if (runs_[front_].First + runs_[front_].Count <= Oldest())
+                    DropOldRuns();
+                return true;
+            }
+        }
+        return PushOther(time);
+    }
     // The time of value index, Oldest() <= index < Pushed().
     double At(long long index) const;
     // The first kept value at or after time; Pushed() when there is none.
@@ -73,7 +89,14 @@ private:
         // Makes a run of one value (start) a run of two, when some step gives end exactly.
         bool SetStep(double end);
     };
+    bool PushOther(double time);
     bool Extend(double time);
+    void DropOldRuns();
+    // Bit for bit: -0 is not 0, so that every time comes back as it went in.
+    static bool SameTime(double a, double b)
+    {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    }
     std::size_t Runs() const { return runs_.size() - front_; }
     void MakeRaw();
 
