@@ -357,7 +357,12 @@ bool TLineParser::Split(std::string_view line)
     while (!fields_.empty() && !fields_.back().HasLabel && fields_.back().Text.empty())
         fields_.pop_back();  // separators at the end add nothing
     // "a: 1": a label alone and the number after it are one field; each
-    // field's number is read once, here.
+    // field's number is read once, here. Fields all read while split (the
+    // common line) need neither.
+    if (std::all_of(fields_.begin(), fields_.end(), [](const TField &field) { return field.Read; })) {
+        TakeTime();
+        return true;
+    }
     std::size_t kept = 0;
     for (std::size_t k = 0; k < fields_.size(); ++k, ++kept) {
         TField &field = fields_[k];
