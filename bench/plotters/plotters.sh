@@ -2,8 +2,8 @@
 # kymoplot end to end, and against the live plotters people use today, in one
 # run. Needs a display (bench.sh runs it under Xvfb).
 #   1. kymoplot --exit-at-end --record reads a file of 16 labelled channels
-#      from stdin: values a second from start to exit, and the record is
-#      checked to hold every value.
+#      from stdin: values a second from start to exit (the median of three
+#      runs), and the record is checked to hold every value.
 #   2. Each plotter (kymoplot too) is fed 16-column lines (ttyplot: its
 #      most, 2) by pacer.py at rising rates, 5 s each: the highest rate it
 #      keeps up with.
@@ -34,20 +34,28 @@ PY
 fi
 bytes=$(stat -c %s "$stream")
 record="$out/record.csv"
-rm -f "$record"
-start=$(date +%s.%N)
-"$kymoplot" --exit-at-end --record "$record" --title bench <"$stream" >/dev/null 2>&1
-end=$(date +%s.%N)
 values=$((lines * channels))
-rows=$(($(wc -l <"$record") - 1))
-seconds=$(echo "$end - $start" | bc -l)
+# Three runs, the median taken: a slow spell of the machine in one run moves
+# the figure by a fifth. Each record must hold a row per value.
+runs=()
+for run in 1 2 3; do
+    rm -f "$record"
+    start=$(date +%s.%N)
+    "$kymoplot" --exit-at-end --record "$record" --title bench <"$stream" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    runs+=("$(echo "$end - $start" | bc -l)")
+    rows=$(($(wc -l <"$record") - 1))
+    [ "$rows" -eq "$values" ] || echo >&2 "kymoplot recorded $rows rows of $values values"
+done
+seconds=$(printf '%s\n' "${runs[@]}" | sort -g | sed -n 2p)
 say kymoplot_seconds "$seconds"
+say kymoplot_runs "${runs[*]}"
 say kymoplot_values_per_second "$(echo "$values / $seconds" | bc)"
 say kymoplot_mb_per_second "$(echo "$bytes / $seconds / 1000000" | bc)"
 say kymoplot_values_sent "$values"
 say kymoplot_values_recorded "$rows"
-# Every value once and in order: the record's rows against the stream's
-# fields, side by side.
+# Every value once and in order: the last record's rows against the
+# stream's fields, side by side.
 lost=$(/usr/bin/python3 - "$stream" "$record" <<'PY'
 import sys
 wrong = 0
