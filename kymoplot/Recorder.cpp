@@ -70,8 +70,10 @@ bool TRecorder::Open(const std::string &path)
         std::memcpy(rows_.Room(header.size()), header.data(), header.size());
         rows_.Size += header.size();
     }
-    for (int i = 0; i < int(channels_.size()); ++i)
+    for (int i = 0; i < int(channels_.size()); ++i) {
         channels_[std::size_t(i)] = std::to_string(i);
+        starts_[std::size_t(i)].Version = 0;
+    }
     error_.clear();
     stopped_ = false;
     notRecorded_ = 0;
@@ -80,8 +82,10 @@ bool TRecorder::Open(const std::string &path)
 
 void TRecorder::Name(int channel, std::string_view name)
 {
-    if (channel >= 0 && channel < int(channels_.size()))
+    if (channel >= 0 && channel < int(channels_.size())) {
         channels_[std::size_t(channel)] = name.empty() ? std::to_string(channel) : CsvField(name);
+        starts_[std::size_t(channel)].Version = 0;  // made again with the new name
+    }
 }
 
 void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> values)
@@ -92,6 +96,10 @@ void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> va
         notRecorded_ += values.size();
         return;
     }
+    if (microseconds == stampMicroseconds_) {
+        WriteRows(stamp_, values);  // a line of the same read
+        return;
+    }
     char time[32];
     char *end = std::to_chars(time, time + 20, microseconds / 1000000).ptr;
     *end++ = '.';
@@ -100,6 +108,7 @@ void TRecorder::Write(std::uint64_t microseconds, std::span<const TLineValue> va
         *end++ = char('0' + fraction / scale % 10);
     *end++ = ',';
     WriteRows(std::string_view(time, std::size_t(end - time)), values);
+    stampMicroseconds_ = microseconds;
 }
 
 void TRecorder::WriteAt(double seconds, std::span<const TLineValue> values)
@@ -110,26 +119,36 @@ void TRecorder::WriteAt(double seconds, std::span<const TLineValue> values)
         notRecorded_ += values.size();
         return;
     }
+    stampMicroseconds_ = NoMicroseconds;
     char time[Kymoline::ValueTextSize + 1];
     const int length = Kymoline::FormatValue(seconds, time);
     time[length] = ',';
     WriteRows(std::string_view(time, std::size_t(length) + 1), values);
 }
 
-// "stamp" ends with its comma.
+// "stamp" ends with its comma. The lines of one read share their stamp, so
+// each channel's row start ("stamp,name,") is made once a stamp.
 void TRecorder::WriteRows(std::string_view stamp, std::span<const TLineValue> values)
 {
+    if (stamp != stamp_) {
+        stamp_.assign(stamp);
+        ++stampVersion_;
+    }
     // Room for the longest rows first, then plain copies: a row costs a few
     // moves of bytes.
     std::size_t most = 0;
-    for (const TLineValue &value : values)
-        most += stamp.size() + channels_[std::size_t(value.Channel)].size() + 2 + Kymoline::ValueTextSize;
+    for (const TLineValue &value : values) {
+        TRowStart &start = starts_[std::size_t(value.Channel)];
+        if (start.Version != stampVersion_) {
+            start.Text.assign(stamp_).append(channels_[std::size_t(value.Channel)]).append(1, ',');
+            start.Version = stampVersion_;
+        }
+        most += start.Text.size() + 1 + Kymoline::ValueTextSize;
+    }
     char *out = rows_.Room(most);
     for (const TLineValue &value : values) {
-        out = Put(out, stamp.data(), stamp.size());
-        const std::string &channel = channels_[std::size_t(value.Channel)];
-        out = Put(out, channel.data(), channel.size());
-        *out++ = ',';
+        const std::string &start = starts_[std::size_t(value.Channel)].Text;
+        out = Put(out, start.data(), start.size());
         if (!value.Text.empty() && value.Text.size() <= std::size_t(Kymoline::ValueTextSize)) {
             out = Put(out, value.Text.data(), value.Text.size());  // already the shortest text
         } else {

@@ -58,6 +58,15 @@ private:
     TRecordWriter::TRows rows_;
     std::string error_;
     std::array<std::string, TLineParser::MaxChannels> channels_;  // each channel's field, quoted as needed
+    struct TRowStart {
+        std::string Text;          // "stamp,channel,"
+        std::uint64_t Version = 0;  // the stamp it was made with; 0: none
+    };
+    std::array<TRowStart, TLineParser::MaxChannels> starts_;
+    std::string stamp_;               // the last rows' stamp, with its comma
+    std::uint64_t stampVersion_ = 0;  // counts the stamps met
+    static constexpr std::uint64_t NoMicroseconds = ~std::uint64_t(0);
+    std::uint64_t stampMicroseconds_ = NoMicroseconds;  // what stamp_ says, when Write() made it
 };
 
 }  // namespace Kymoplot
