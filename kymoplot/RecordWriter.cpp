@@ -11,7 +11,7 @@ namespace Kymoplot {
 char *TRecordWriter::TRows::Room(std::size_t more)
 {
     if (Capacity - Size < more) {
-        const std::size_t capacity = std::max(Size + more, Capacity * 2);
+        const std::size_t capacity = std::max({Size + more, Capacity * 2, std::size_t(64) << 10});
         std::unique_ptr<char[]> data(new char[capacity]);
         if (Size > 0)
             std::memcpy(data.get(), Data.get(), Size);
