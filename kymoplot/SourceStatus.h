@@ -3,7 +3,6 @@
 #include "Source.h"
 
 #include <QString>
-#include <functional>
 #include <mutex>
 
 namespace Kymoplot {
@@ -29,17 +28,10 @@ public:
     }
     void End()
     {
-        {
-            const std::lock_guard lock(lock_);
-            report_.Ended = true;
-            ++report_.Version;
-        }
-        if (wake_)
-            wake_();
+        const std::lock_guard lock(lock_);
+        report_.Ended = true;
+        ++report_.Version;
     }
-    // Called on the source's thread once it has ended, so that the reader
-    // need not wait for its next look (set before the source starts).
-    void SetWake(std::function<void()> wake) { wake_ = std::move(wake); }
     TReport Read() const
     {
         const std::lock_guard lock(lock_);
@@ -49,7 +41,6 @@ public:
 private:
     mutable std::mutex lock_;
     TReport report_;
-    std::function<void()> wake_;
 };
 
 }  // namespace Kymoplot

@@ -49,8 +49,6 @@ TSourceThread::TSourceThread(const TPlotOptions &options, TIntake &intake, QObje
 {
     setObjectName(QStringLiteral("source"));
     connect(&poll_, &QTimer::timeout, this, &TSourceThread::Pass);
-    // The end is passed on at once: --exit-at-end does not wait for a poll.
-    status_.SetWake([this] { QMetaObject::invokeMethod(this, &TSourceThread::Pass, Qt::QueuedConnection); });
 }
 
 TSourceThread::~TSourceThread()
