@@ -92,7 +92,9 @@ void TSourceThread::Start()
     if (isRunning() || stopped_)
         return;
     start();
-    poll_.start(100);
+    // A look at the mailbox costs a lock: 50 a second show a state, and the
+    // end that --exit-at-end waits for, within 20 ms.
+    poll_.start(20);
 }
 
 void TSourceThread::run()
