@@ -58,8 +58,10 @@ struct TQuickNumber {
 
 // Of a plain decimal, sign first when negative, the length of the start that
 // is the shortest text as FormatValue writes it: no zeros at the end of the
-// fraction ("1.50" is written "1.5", "2.0" "2"), fixed notation where it is
-// the shorter one ("0.05", but "5e-04"). 0 when no start of it is.
+// fraction ("1.50" is written "1.5", "2.0" "2"), at most 15 significant
+// digits (so no shorter text reads back as the same double), fixed notation
+// where it is the shorter one ("0.05", but "5e-04"). 0 when no start of it is.
+// Only plain's Stop, Point, Whole and Decimals are read.
 inline std::size_t ShortestLength(const char *text, const char *start, const TPlainDecimal &plain)
 {
     const char *stop = plain.Stop;
@@ -70,12 +72,13 @@ inline std::size_t ShortestLength(const char *text, const char *start, const TPl
     }
     if (decimals == 0 && plain.Point)
         stop = plain.Point;
-    bool shortest = true;
     if (plain.Whole == 0 || (plain.Whole > 1 && start[0] == '0'))
-        shortest = false;
-    else if (decimals > 0 && plain.Whole == 1 && start[0] == '0')
-        shortest = !(decimals >= 2 && plain.Point[1] == '0' && plain.Point[2] == '0');
-    return shortest ? std::size_t(stop - text) : 0;
+        return 0;
+    const bool belowOne = decimals > 0 && plain.Whole == 1 && start[0] == '0';
+    if (belowOne && decimals >= 2 && plain.Point[1] == '0' && plain.Point[2] == '0')
+        return 0;
+    const int significant = belowOne ? decimals - (plain.Point[1] == '0') : plain.Whole + decimals;
+    return significant <= 15 ? std::size_t(stop - text) : 0;
 }
 
 [[gnu::always_inline]] inline bool ReadQuickNumber(const char *p, std::size_t i, std::size_t n, TQuickNumber &number)
@@ -227,29 +230,18 @@ bool TLineParser::ParseNumber(std::string_view field, double &value)
 std::string_view TLineParser::ShortestText(std::string_view number)
 {
     const std::size_t sign = !number.empty() && number.front() == '-';
-    const std::string_view digits = number.substr(sign);
-    const std::size_t point = digits.find('.');
-    const std::string_view whole = digits.substr(0, point);
-    std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
-    const auto isDigits = [](std::string_view text) {
-        for (const char c : text)
-            if (c < '0' || c > '9')
-                return false;
-        return true;
-    };
-    if (whole.empty() || !isDigits(whole) || !isDigits(fraction) || (whole.size() > 1 && whole.front() == '0'))
-        return {};
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.remove_suffix(1);
-    bool shortest = false;
-    if (fraction.empty())
-        shortest = whole.size() <= 15;  // an integer, written as one
-    else if (whole == "0")  // "0.05" is shorter than "5e-02", but "5e-04" than "0.0005"
-        shortest = fraction.substr(0, 2) != "00" && fraction.size() - (fraction.front() == '0') <= 15;
-    else
-        shortest = whole.size() + fraction.size() <= 15;
-    return shortest ? number.substr(0, sign + whole.size() + (fraction.empty() ? 0 : 1 + fraction.size()))
-                    : std::string_view();
+    const char *start = number.data() + sign, *end = number.data() + number.size();
+    TPlainDecimal plain;
+    for (const char *k = start; k != end; ++k) {
+        if (*k == '.' && !plain.Point)
+            plain.Point = k;
+        else if (*k < '0' || *k > '9')
+            return {};
+    }
+    plain.Stop = end;
+    plain.Whole = int((plain.Point ? plain.Point : end) - start);
+    plain.Decimals = plain.Point ? int(end - plain.Point - 1) : 0;
+    return number.substr(0, ShortestLength(number.data(), start, plain));
 }
 
 bool TLineParser::IsLabel(std::string_view text)

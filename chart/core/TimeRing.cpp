@@ -57,10 +57,7 @@ bool TTimeRing::Extend(double time)
         return false;
     TRun &run = runs_.back();
     double next = 0;
-    // Past its first value, a run with no step gives its newest time again:
-    // the common case of many values at one time needs no division.
-    const bool still = run.Count > 1 && run.StepTicks == 0 && run.Step == 0;
-    if (still ? !SameTime(newest_, time) : run.Count == 1 ? !run.SetStep(time) : !run.Next(next) || !SameTime(next, time))
+    if (run.Count == 1 ? !run.SetStep(time) : !run.Next(next) || !SameTime(next, time))
         return false;
     ++run.Count;
     return true;
