@@ -5,14 +5,21 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace Kymoplot {
 
-TIntake::TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recorder, TClock::time_point start)
-    : feed_(std::move(feed)), recorder_(recorder), start_(start), lastFlush_(start)
+namespace {
+
+constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+TIntake::TIntake(TFeed feed, TRecorder *recorder, TClock::time_point start)
+    : recorder_(recorder), start_(start), lastFlush_(start)
 {
-    row_.fill(std::nan(""));
+    SetLanes({std::move(feed)}, {});
     for (std::atomic<double> &value : newest_)
         value.store(std::nan(""), std::memory_order_relaxed);
     newestTime_.store(std::nan(""), std::memory_order_relaxed);
@@ -43,9 +50,129 @@ void TIntake::SetJsonTime(std::string key, double perSecond)
     parser_.SetJsonTime(std::move(key), perSecond);
 }
 
+void TIntake::SetLanes(std::vector<TFeed> feeds, std::vector<TLaneSpec> specs)
+{
+    const auto turn = Turn();
+    feeds_ = std::move(feeds);
+    laneSpecs_ = std::move(specs);
+    routes_ = TLaneRoutes(int(feeds_.size()));
+    route_.fill({});
+    laneRows_.assign(feeds_.size(), {});
+    for (auto &row : laneRows_)
+        row.fill(NoValue);
+    PublishRoutes();
+}
+
+std::unique_lock<std::mutex> TIntake::Turn()
+{
+    while (holding_.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return std::unique_lock(reading_);
+}
+
+void TIntake::Held(const std::function<void()> &takeAll, const std::function<void()> &change)
+{
+    holding_.store(true, std::memory_order_release);
+    std::unique_lock turn(reading_, std::defer_lock);
+    // A read that waits for room in a full feed holds the turn until the
+    // charts take from it: take, and try again.
+    while (!turn.try_lock()) {
+        try {
+            takeAll();
+        } catch (...) {
+            holding_.store(false, std::memory_order_release);
+            throw;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    holding_.store(false, std::memory_order_release);
+    takeAll();
+    change();
+}
+
+TIntake::TRoute TIntake::Place(int channel)
+{
+    std::string name;
+    {
+        const std::lock_guard lock(lock_);
+        if (std::size_t(channel) < names_.size())
+            name = names_[std::size_t(channel)];
+    }
+    const int lane = std::min(LaneOf(laneSpecs_, name, channel), routes_.Lanes() - 1);
+    const TRoute route = routes_.Place(channel, lane);
+    route_[std::size_t(channel)] = route;
+    PublishRoutes();
+    return route;
+}
+
+void TIntake::PublishRoutes()
+{
+    {
+        const std::lock_guard lock(lock_);
+        routesShown_ = routes_;
+    }
+    routesVersion_.fetch_add(1, std::memory_order_release);
+}
+
+TLaneRoutes TIntake::Routes() const
+{
+    const std::lock_guard lock(lock_);
+    return routesShown_;
+}
+
+bool TIntake::MoveChannel(int channel, int lane, const std::function<void()> &takeAll,
+                          const std::function<void(TRoute from, TRoute to)> &moved)
+{
+    bool done = false;
+    Held(takeAll, [&] {
+        if (channel < 0 || channel >= TLineParser::MaxChannels || lane < 0 || lane >= routes_.Lanes())
+            return;
+        const TRoute from = route_[std::size_t(channel)];
+        if (from.Lane < 0 || from.Lane == lane)
+            return;
+        const TRoute to = routes_.Place(channel, lane);
+        route_[std::size_t(channel)] = to;
+        // A slot freed before gets no more values, and one taken again starts empty.
+        laneRows_[std::size_t(from.Lane)][std::size_t(from.Slot)] = NoValue;
+        PublishRoutes();
+        moved(from, to);
+        done = true;
+    });
+    return done;
+}
+
+int TIntake::AddLane(TFeed feed, const std::function<void()> &takeAll)
+{
+    int lane = -1;
+    Held(takeAll, [&] {
+        lane = routes_.AddLane();
+        feeds_.push_back(std::move(feed));
+        laneRows_.emplace_back().fill(NoValue);
+        PublishRoutes();
+    });
+    return lane;
+}
+
+bool TIntake::RemoveLane(int lane, const std::function<void()> &takeAll)
+{
+    bool done = false;
+    Held(takeAll, [&] {
+        if (!routes_.RemoveLane(lane))
+            return;
+        feeds_.erase(feeds_.begin() + lane);
+        laneRows_.erase(laneRows_.begin() + lane);
+        for (TRoute &route : route_)
+            if (route.Lane > lane)
+                --route.Lane;
+        PublishRoutes();
+        done = true;
+    });
+    return done;
+}
+
 void TIntake::Read(std::string_view bytes)
 {
-    const std::lock_guard turn(reading_);
+    const auto turn = Turn();
     Received();
     parser_.Feed(bytes);
     Publish();
@@ -53,7 +180,7 @@ void TIntake::Read(std::string_view bytes)
 
 void TIntake::ReadMessage(std::string_view payload, std::string_view topic)
 {
-    const std::lock_guard turn(reading_);
+    const auto turn = Turn();
     Received();
     parser_.ParseMessage(payload, topic);
     Publish();
@@ -67,14 +194,14 @@ void TIntake::Received()
 
 void TIntake::Connected()
 {
-    const std::lock_guard turn(reading_);
+    const auto turn = Turn();
     parser_.Connected();
     Publish();
 }
 
 void TIntake::Restart(bool endedWhole)
 {
-    const std::lock_guard turn(reading_);
+    const auto turn = Turn();
     if (endedWhole)
         parser_.Finish();
     else
@@ -84,13 +211,13 @@ void TIntake::Restart(bool endedWhole)
 
 void TIntake::Close()
 {
-    const std::lock_guard turn(reading_);
+    const auto turn = Turn();
     FlushRecord();
 }
 
 void TIntake::End()
 {
-    const std::lock_guard turn(reading_);
+    const auto turn = Turn();
     parser_.Finish();
     Publish();
     FlushRecord();
@@ -98,7 +225,7 @@ void TIntake::End()
 
 void TIntake::Idle()
 {
-    const std::lock_guard turn(reading_);
+    const auto turn = Turn();
     const TClock::time_point now = TClock::now();
     if (now - lastFlush_ < std::chrono::milliseconds(100))
         return;
@@ -120,13 +247,16 @@ void TIntake::ChannelNamed(int channel, const std::string &name)
 {
     if (recorder_)
         recorder_->Name(channel, name);
-    feed_->SetCaption(channel, name.empty() ? QString::number(channel) : QString::fromStdString(name));
     {
         const std::lock_guard lock(lock_);
         if (names_.size() <= std::size_t(channel))
             names_.resize(std::size_t(channel) + 1);
         names_[std::size_t(channel)] = name;
     }
+    // Placed by its name when it has one.
+    const TRoute route = RouteOf(channel);
+    feeds_[std::size_t(route.Lane)]->SetCaption(route.Slot, name.empty() ? QString::number(channel)
+                                                                         : QString::fromStdString(name));
     namesVersion_.fetch_add(1, std::memory_order_release);
 }
 
@@ -144,8 +274,10 @@ void TIntake::ChannelUnit(int channel, const std::string &unit)
 // In order with the values: those before it go, the line's own stay.
 void TIntake::ChannelCleared(int channel)
 {
-    WaitForRoom(1);
-    feed_->ClearChannel(channel);
+    const TRoute route = RouteOf(channel);
+    Kymoline::TKymolineFeed &feed = *feeds_[std::size_t(route.Lane)];
+    WaitForRoom(feed, 1);
+    feed.ClearChannel(route.Slot);
 }
 
 void TIntake::TextLine(std::string_view text)
@@ -200,34 +332,36 @@ void TIntake::Take(double time, std::span<const TLineValue> values)
         WaitForRoom(values.size());
         for (const TLineValue &value : values) {
             newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
-            if (value.Plot)
-                feed_->PushAt(value.Channel, time, value.Value);
+            if (value.Plot) {
+                const TRoute route = RouteOf(value.Channel);
+                feeds_[std::size_t(route.Lane)]->PushAt(route.Slot, time, value.Value);
+            }
         }
         return;
     }
     // A channel that stands twice in a line starts another row, so that
     // neither of its values overwrites the other.
     std::uint64_t inRow = 0;
-    const std::size_t channels = std::size_t(std::max(parser_.Channels(), int(recorded_.Names.size())));
     for (const TLineValue &value : values) {
         newest_[std::size_t(value.Channel)].store(value.Value, std::memory_order_relaxed);
         if (!value.Plot)
             continue;
         const std::uint64_t bit = std::uint64_t(1) << value.Channel;
         if (inRow & bit) {
-            PushRow(channels, time);
+            PushRows(time);
             inRow = 0;
         }
         inRow |= bit;
-        row_[std::size_t(value.Channel)] = value.Value;
+        const TRoute route = RouteOf(value.Channel);
+        laneRows_[std::size_t(route.Lane)][std::size_t(route.Slot)] = value.Value;
     }
     if (inRow != 0)
-        PushRow(channels, time);
+        PushRows(time);
 }
 
 void TIntake::TakeRecorded(const TRecordRow &row)
 {
-    const std::lock_guard turn(reading_);
+    const auto turn = Turn();
     TRecorded &recorded = recorded_;
     const double time = row.Time;
     recorded.Rebased += row.Rebased;
@@ -244,7 +378,7 @@ void TIntake::TakeRecorded(const TRecordRow &row)
 
 void TIntake::EndOfRecorded()
 {
-    const std::lock_guard turn(reading_);
+    const auto turn = Turn();
     EndRecordedLine();
     Publish();
 }
@@ -288,16 +422,31 @@ int TIntake::RecordedChannel(std::string_view name)
 // a source that cannot wait (a datagram) has the kernel's buffer.
 void TIntake::WaitForRoom(std::size_t values)
 {
-    while (!feed_->HasRoom(values) && !stopping_.load(std::memory_order_relaxed) && !feed_->Closed())
+    for (const TFeed &feed : feeds_)
+        WaitForRoom(*feed, values);
+}
+
+void TIntake::WaitForRoom(Kymoline::TKymolineFeed &feed, std::size_t values)
+{
+    while (!feed.HasRoom(values) && !stopping_.load(std::memory_order_relaxed) && !feed.Closed())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-void TIntake::PushRow(std::size_t channels, double time)
+// A row to every lane that shows a channel, so that in samples the lanes
+// keep step: each of their channels takes a value or NaN.
+void TIntake::PushRows(double time)
 {
-    const std::span<const double> row(row_.data(), channels);
-    WaitForRoom(row.size());
-    feed_->PushRowAt(time, row);  // the record's time: a replay draws the same
-    std::fill(row_.begin(), row_.begin() + std::ptrdiff_t(channels), std::nan(""));
+    for (std::size_t lane = 0; lane < feeds_.size(); ++lane) {
+        // (Not "slots": Qt's keyword.)
+        const std::size_t width = std::size_t(routes_.Slots(int(lane)));
+        if (width == 0)
+            continue;
+        auto &row = laneRows_[lane];
+        Kymoline::TKymolineFeed &feed = *feeds_[lane];
+        WaitForRoom(feed, width);
+        feed.PushRowAt(time, std::span<const double>(row.data(), width));  // the record's time: a replay draws the same
+        std::fill(row.begin(), row.begin() + std::ptrdiff_t(width), NoValue);
+    }
 }
 
 void TIntake::Publish()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DeviceClock.h"
+#include "LaneRoutes.h"
+#include "LaneSpec.h"
 #include "LineParser.h"
 #include "RecordReader.h"
 
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,7 +40,8 @@ struct TIntakeCounts {
 };
 
 // Where a source's bytes go, on the source's reading thread: the line
-// grammar, then each line's values to the recorder and to the chart's feed,
+// grammar, then each line's values to the recorder and to the feed of the
+// chart of each channel's lane (see TLaneRoutes),
 // as one row of every channel (NaN for those the line lacks; a line that
 // gives a channel two values makes two rows, in order) or value by value
 // (see SetRows). A full feed
@@ -48,8 +52,15 @@ class TIntake final : private TLineSink {
 public:
     using TClock = std::chrono::steady_clock;
 
-    // recorder may be null; otherwise the intake alone writes to it until End().
-    TIntake(std::shared_ptr<Kymoline::TKymolineFeed> feed, TRecorder *recorder, TClock::time_point start);
+    using TFeed = std::shared_ptr<Kymoline::TKymolineFeed>;
+    using TRoute = TLaneRoutes::TRoute;
+
+    // recorder may be null; otherwise the intake alone writes to it until
+    // End(). One lane, fed by feed, shows every channel.
+    TIntake(TFeed feed, TRecorder *recorder, TClock::time_point start);
+    // A lane a feed, top first, and which channels go to which (see
+    // LaneOf: the last lane takes those none names); set before the first read.
+    void SetLanes(std::vector<TFeed> feeds, std::vector<TLaneSpec> specs);
     // Whether a line goes to the chart as one row of every channel, NaN for
     // those it lacks (true, the default: the traces stay aligned sample by
     // sample), or each value to its own channel alone (on the clock, where
@@ -91,6 +102,21 @@ public:
     void TakeRecorded(const TRecordRow &row);
     void EndOfRecorded();
 
+    // The window's lane edits, on the charts' thread. Each is made between
+    // two reads, with nothing pushed meanwhile: takeAll first empties every
+    // lane's feed into its chart (and is called while a read waits for room).
+    // MoveChannel puts channel in lane, then calls moved(from, to), which
+    // carries what from's chart holds of it into to's chart; false when
+    // channel is none yet or lane none. AddLane appends a lane fed by feed
+    // (its index); RemoveLane removes an empty one (never the last left).
+    bool MoveChannel(int channel, int lane, const std::function<void()> &takeAll,
+                     const std::function<void(TRoute from, TRoute to)> &moved);
+    int AddLane(TFeed feed, const std::function<void()> &takeAll);
+    bool RemoveLane(int lane, const std::function<void()> &takeAll);
+    // Which lane shows which channel now, and how often that has changed.
+    TLaneRoutes Routes() const;
+    std::uint64_t RoutesVersion() const { return routesVersion_.load(std::memory_order_acquire); }
+
     // From any thread.
     void Stop() { stopping_.store(true, std::memory_order_relaxed); }
     TIntakeCounts Counts() const;
@@ -124,18 +150,36 @@ private:
     int RecordedChannel(std::string_view name);
     void EndRecordedLine();
     void Received();
-    void PushRow(std::size_t channels, double time);
+    // The reading calls' turn: after any lane edit the window is waiting to make.
+    std::unique_lock<std::mutex> Turn();
+    // Runs change with the reading held (see MoveChannel).
+    void Held(const std::function<void()> &takeAll, const std::function<void()> &change);
+    // Channel's lane and slot, placed by the lanes' specs when it is new.
+    TRoute RouteOf(int channel)
+    {
+        const TRoute route = route_[std::size_t(channel)];
+        return route.Lane >= 0 ? route : Place(channel);
+    }
+    TRoute Place(int channel);
+    void PublishRoutes();
+    void PushRows(double time);
     void WaitForRoom(std::size_t values);
+    void WaitForRoom(Kymoline::TKymolineFeed &feed, std::size_t values);
     void Publish();
     void FlushRecord();
 
-    std::mutex reading_;  // held by the reading calls
-    std::shared_ptr<Kymoline::TKymolineFeed> feed_;
+    std::mutex reading_;  // held by the reading calls and the lane edits
+    std::atomic<bool> holding_{false};  // a lane edit waits for the reading
+    std::vector<TFeed> feeds_;          // by lane
+    std::vector<TLaneSpec> laneSpecs_;
+    TLaneRoutes routes_;
+    std::array<TRoute, TLineParser::MaxChannels> route_{};  // routes_'s, for the values' path
+    // In samples, the row being gathered for each lane (NaN: no value).
+    std::vector<std::array<double, TLineParser::MaxChannels>> laneRows_;
     TRecorder *recorder_ = nullptr;
     TClock::time_point start_;
     TClock::time_point lastFlush_;
     TLineParser parser_{*this};
-    std::array<double, TLineParser::MaxChannels> row_;
     std::atomic<bool> stopping_{false};
     std::array<std::atomic<std::uint64_t>, 11> counts_{};
     bool timed_ = false;  // the lines carry their own time
@@ -155,7 +199,9 @@ private:
         TLineCounts Counts;
         std::uint64_t Rebased = 0;
     } recorded_;
-    mutable std::mutex lock_;  // names_, units_, lastText_, refusedNames_ and recordError_
+    mutable std::mutex lock_;  // names_, units_, lastText_, refusedNames_, recordError_ and routesShown_
+    TLaneRoutes routesShown_;
+    std::atomic<std::uint64_t> routesVersion_{0};
     std::vector<std::string> names_;
     std::vector<std::string> units_;
     std::string lastText_;

@@ -57,15 +57,21 @@ private:
 
 }  // namespace
 
-void MapKeys(QWidget *window, TKymoline *chart, std::function<void()> savePicture)
+void MapWidthKeys(TKymoline *chart)
 {
     new TWidthKeys(chart);
-    QObject::connect(new QShortcut(Qt::Key_Space, window), &QShortcut::activated, chart,
-                     [chart] { chart->setPaused(!chart->Paused()); });
+}
+
+void MapKeys(QWidget *window, std::function<TKymoline *()> chart, std::function<void()> savePicture)
+{
+    QObject::connect(new QShortcut(Qt::Key_Space, window), &QShortcut::activated, window, [chart] {
+        TKymoline *shown = chart();
+        shown->setPaused(!shown->Paused());
+    });
     QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), window), &QShortcut::activated, window,
                      std::move(savePicture));
-    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), window), &QShortcut::activated, chart,
-                     [chart] { Trigger(chart, "saveValues"); });
+    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), window), &QShortcut::activated, window,
+                     [chart] { Trigger(chart(), "saveValues"); });
     QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window), &QShortcut::activated, window,
                      &QWidget::close);
 }

@@ -1,5 +1,10 @@
 #include "Legend.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 
@@ -9,6 +14,7 @@ namespace {
 
 constexpr int ShownRole = Qt::UserRole;
 constexpr int ColorRole = Qt::UserRole + 1;
+constexpr int ChannelRole = Qt::UserRole + 2;
 
 QIcon Swatch(QRgb color)
 {
@@ -28,14 +34,20 @@ TLegend::TLegend(QWidget *parent) : QListWidget(parent)
     setIconSize({14, 14});
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setTextElideMode(Qt::ElideMiddle);  // the name's start and the value stay in sight
-    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { emit toggled(row(item)); });
+    setToolTip(QStringLiteral("Click to hide or show a channel; drag it onto another lane"));
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (const int channel = ChannelOf(row(item)); channel >= 0)
+            emit toggled(channel);
+    });
 }
 
-void TLegend::SetEntry(int channel, QRgb color, const QString &name, const QString &value, bool shown)
+void TLegend::SetEntry(int row, int channel, QRgb color, const QString &name, const QString &value, bool shown)
 {
-    while (count() <= channel)
+    while (count() <= row)
         addItem(new QListWidgetItem);
-    QListWidgetItem *entry = item(channel);
+    QListWidgetItem *entry = item(row);
+    if (entry->data(ChannelRole).toInt() != channel || !entry->data(ChannelRole).isValid())
+        entry->setData(ChannelRole, channel);
     const QString text = name + QStringLiteral("  ") + value;
     if (entry->text() != text) {
         const bool wider = text.size() > entry->text().size();
@@ -54,6 +66,55 @@ void TLegend::SetEntry(int channel, QRgb color, const QString &name, const QStri
         font.setStrikeOut(!shown);
         entry->setFont(font);
     }
+}
+
+void TLegend::SetEntries(int entries)
+{
+    while (count() > std::max(entries, 0))
+        delete takeItem(count() - 1);
+}
+
+int TLegend::ChannelOf(int row) const
+{
+    const QListWidgetItem *entry = item(row);
+    return entry && entry->data(ChannelRole).isValid() ? entry->data(ChannelRole).toInt() : -1;
+}
+
+void TLegend::mousePressEvent(QMouseEvent *event)
+{
+    pressedChannel_ = -1;
+    if (event->button() == Qt::LeftButton) {
+        pressedAt_ = event->position().toPoint();
+        if (const QListWidgetItem *entry = itemAt(pressedAt_))
+            pressedChannel_ = ChannelOf(row(entry));
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+// Past the drag distance a pressed entry is dragged, not clicked.
+void TLegend::mouseMoveEvent(QMouseEvent *event)
+{
+    if (pressedChannel_ < 0 || !(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance()) {
+        QListWidget::mouseMoveEvent(event);
+        return;
+    }
+    const int channel = pressedChannel_;
+    pressedChannel_ = -1;
+    const QListWidgetItem *entry = itemAt(pressedAt_);
+    auto *drag = new QDrag(this);
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(ChannelMime), QByteArray::number(channel));
+    drag->setMimeData(data);
+    if (entry) {
+        // The entry itself goes with the pointer.
+        const QRect area = visualItemRect(entry);
+        drag->setPixmap(viewport()->grab(area));
+        drag->setHotSpot(pressedAt_ - area.topLeft());
+    }
+    emit dragStarted(channel);
+    drag->exec(Qt::MoveAction);
+    emit dragEnded();
 }
 
 QSize TLegend::sizeHint() const

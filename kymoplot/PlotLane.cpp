@@ -4,30 +4,41 @@
 #include "Legend.h"
 #include "TracePalette.h"
 
-#include <kymoline/KymolineTimeAxis.h>
 #include <kymoline/KymolineValueAxis.h>
 
-#include <QGridLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <charconv>
+#include <cmath>
 
 namespace Kymoplot {
 
-TPlotLane::TPlotLane(const TPlotOptions &options, QWidget *parent) : QWidget(parent)
+namespace {
+
+// A number as the user typed it ("-0.5", "3.3"), whatever the locale.
+std::optional<double> TypedNumber(const QString &text)
 {
-    auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    axis_ = new Kymoline::TKymolineValueAxis(this);
-    chart_ = new TKymoline(this);
-    timeAxis_ = new Kymoline::TKymolineTimeAxis(this);
-    legend_ = new TLegend(this);
-    layout->addWidget(axis_, 0, 0);
-    layout->addWidget(chart_, 0, 1);
-    layout->addWidget(timeAxis_, 1, 1);
-    layout->addWidget(legend_, 0, 2, 2, 1);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(0, 1);
+    const QByteArray bytes = text.trimmed().toLatin1();
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+    if (bytes.isEmpty() || error != std::errc() || end != bytes.data() + bytes.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+TPlotLane::TPlotLane(const TPlotOptions &options, const TLaneSpec *spec, QWidget *parent) : QObject(parent)
+{
+    axis_ = new Kymoline::TKymolineValueAxis(parent);
+    chart_ = new TKymoline(parent);
+    legend_ = new TLegend(parent);
     axis_->SetChart(chart_);
-    timeAxis_->SetChart(chart_);
 
     chart_->setHistoryLength(options.History);
     if (options.XAxis == TPlotOptions::TXAxis::Time) {
@@ -36,37 +47,111 @@ TPlotLane::TPlotLane(const TPlotOptions &options, QWidget *parent) : QWidget(par
     } else {
         chart_->setSpan(options.Span);
     }
-    if (options.Min) {
-        chart_->setRange(*options.Min, *options.Max);
-        chart_->setRangePolicy(TKymoline::TRangePolicy::Clip);
-    } else {
-        chart_->setRangePolicy(TKymoline::TRangePolicy::Fit);
-    }
-    // Colours of its own, for the black background; the library's palette
-    // is left as it is for every other program.
-    chart_->OnColorQuery = [](auto *, int index, auto) { return TraceColor(index); };
+    // The lane's own range, else the one every lane without its own takes.
+    if (spec && spec->Min)
+        SetRange(std::pair(*spec->Min, *spec->Max));
+    else if (options.Min)
+        SetRange(std::pair(*options.Min, *options.Max));
+    else
+        SetRange(std::nullopt);
+    // Colours of its own, for the black background, each channel's wherever
+    // it goes; the library's palette is left as it is for every other program.
+    chart_->OnColorQuery = [this](auto *, int slot, auto) { return TraceColor(ChannelAt(slot) >= 0 ? ChannelAt(slot) : slot); };
     chart_->setDataCommands(true);
     chart_->setShowHint(true);
     chart_->setAppendValueToHint(true);
+    chart_->setMouseTracking(true);
+
+    QMenu *menu = chart_->ChannelMenu();
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Fit range"), this, [this] { SetRange(std::nullopt); });
+    menu->addAction(QStringLiteral("Fixed range..."), this, &TPlotLane::AskRange);
+    close_ = menu->addAction(QStringLiteral("Close lane"), this, &TPlotLane::closeRequested);
+    close_->setVisible(false);
 
     connect(legend_, &TLegend::toggled, this, [this](int channel) {
-        if (channel <= chart_->LastChannel())
-            chart_->SetChannelVisible(channel, !chart_->ChannelVisible(channel));
+        for (int slot = 0; slot < int(channels_.size()); ++slot)
+            if (channels_[std::size_t(slot)] == channel && slot <= chart_->LastChannel())
+                chart_->SetChannelVisible(slot, !chart_->ChannelVisible(slot));
     });
     connect(chart_, &TKymoline::channelVisibilityChanged, this, &TPlotLane::RefreshLegend);
     connect(chart_, &TKymoline::pausedChanged, this, &TPlotLane::RefreshLegend);
 }
 
-// The legend's width follows the lane's.
-void TPlotLane::resizeEvent(QResizeEvent *event)
+TPlotLane::~TPlotLane()
 {
-    QWidget::resizeEvent(event);
-    legend_->updateGeometry();
+    delete legend_;
+    delete chart_;
+    delete axis_;
 }
 
-void TPlotLane::Refresh(const TIntake *intake)
+void TPlotLane::SetRange(std::optional<std::pair<double, double>> range)
+{
+    if (range) {
+        chart_->setRange(range->first, range->second);
+        chart_->setRangePolicy(TKymoline::TRangePolicy::Clip);
+    } else {
+        chart_->setRangePolicy(TKymoline::TRangePolicy::Fit);
+    }
+}
+
+void TPlotLane::SetClosable(bool closable)
+{
+    close_->setVisible(closable);
+}
+
+void TPlotLane::AskRange()
+{
+    auto *dialog = new QDialog(chart_->window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Lane range"));
+    auto *form = new QFormLayout(dialog);
+    const auto [low, high] = chart_->ViewRange();
+    auto *min = new QLineEdit(TKymoline::ValueString(low), dialog);
+    auto *max = new QLineEdit(TKymoline::ValueString(high), dialog);
+    min->setObjectName(QStringLiteral("min"));
+    max->setObjectName(QStringLiteral("max"));
+    form->addRow(QStringLiteral("Bottom:"), min);
+    form->addRow(QStringLiteral("Top:"), max);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    form->addRow(buttons);
+    // OK only for two numbers, the bottom below the top.
+    const auto check = [min, max, buttons] {
+        const std::optional<double> a = TypedNumber(min->text()), b = TypedNumber(max->text());
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(a && b && *a < *b);
+    };
+    connect(min, &QLineEdit::textChanged, dialog, check);
+    connect(max, &QLineEdit::textChanged, dialog, check);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, min, max] {
+        const std::optional<double> a = TypedNumber(min->text()), b = TypedNumber(max->text());
+        if (a && b && *a < *b)
+            SetRange(std::pair(*a, *b));
+        dialog->accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    check();
+    dialog->open();
+}
+
+int TPlotLane::ChannelAt(int slot) const
+{
+    if (slot >= 0 && std::size_t(slot) < channels_.size())
+        return channels_[std::size_t(slot)];
+    // A channel the reader placed since the last refresh.
+    return intake_ ? intake_->Routes().Channel(lane_, slot) : -1;
+}
+
+void TPlotLane::Refresh(const TIntake *intake, const TLaneRoutes &routes, int lane)
 {
     intake_ = intake;
+    lane_ = lane;
+    channels_.assign(std::size_t(routes.Slots(lane)), -1);
+    for (int slot = 0; slot < routes.Slots(lane); ++slot)
+        channels_[std::size_t(slot)] = routes.Channel(lane, slot);
+    // A free slot's item leaves the menu; the chart keeps it hidden.
+    for (int slot = 0; slot <= chart_->LastChannel(); ++slot)
+        if (QAction *item = chart_->ChannelItem(slot))
+            item->setVisible(ChannelAt(slot) >= 0);
     RefreshLegend();
 }
 
@@ -79,16 +164,21 @@ void TPlotLane::RefreshLegend()
     // Paused, the values the picture shows at its right edge; live, the
     // newest, which may not have reached the chart yet.
     const bool paused = chart_->Paused();
-    for (int channel = 0; channel < int(names.size()); ++channel) {
-        const std::string &name = names[std::size_t(channel)];
-        const double value = paused ? chart_->EdgeValue(channel) : intake_->Newest(channel);
+    int entry = 0;
+    for (int slot = 0; slot < int(channels_.size()); ++slot) {
+        const int channel = channels_[std::size_t(slot)];
+        if (channel < 0)
+            continue;
+        const std::string name = std::size_t(channel) < names.size() ? names[std::size_t(channel)] : std::string();
+        const double value = paused ? chart_->EdgeValue(slot) : intake_->Newest(channel);
         QString text = TKymoline::ValueString(value);
         if (std::size_t(channel) < units.size() && !units[std::size_t(channel)].empty())
             text += QLatin1Char(' ') + QString::fromStdString(units[std::size_t(channel)]);
-        legend_->SetEntry(channel, Kymoline::ColorToRgb(TraceColor(channel)),
+        legend_->SetEntry(entry++, channel, Kymoline::ColorToRgb(TraceColor(channel)),
                           name.empty() ? QString::number(channel) : QString::fromStdString(name), text,
-                          channel > chart_->LastChannel() || chart_->ChannelVisible(channel));
+                          slot > chart_->LastChannel() || chart_->ChannelVisible(slot));
     }
+    legend_->SetEntries(entry);
 }
 
 }  // namespace Kymoplot

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "LaneRoutes.h"
 #include "PlotOptions.h"
 
 #include <uKymoline.h>
 
-#include <QWidget>
+#include <QObject>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QWidget;
 
 namespace Kymoline {
-class TKymolineTimeAxis;
 class TKymolineValueAxis;
 }
 
@@ -16,33 +21,47 @@ namespace Kymoplot {
 class TIntake;
 class TLegend;
 
-// One lane of the plot: the chart, the values of its grid lines on its left,
-// its times (or samples back) under it, and a legend of its channels on its
-// right, whose entries hide and show them.
-class TPlotLane : public QWidget {
+// One lane of the plot: a chart with its own scale, the values of its grid
+// lines on its left, and a legend of its channels on its right, whose
+// entries hide and show them and are dragged to other lanes. The lane's
+// chart knows its channels by slot (TLaneRoutes); their names, colours and
+// values are those of the channels. Its menu (right-click) adds the lane's
+// range and closing it to the chart's channel items. The widgets are made
+// as children of parent, which lays them out beside the other lanes'.
+class TPlotLane : public QObject {
     Q_OBJECT
 
 public:
-    TPlotLane(const TPlotOptions &options, QWidget *parent = nullptr);
+    TPlotLane(const TPlotOptions &options, const TLaneSpec *spec, QWidget *parent);
+    ~TPlotLane() override;
 
     TKymoline *Chart() const { return chart_; }
     Kymoline::TKymolineValueAxis *Axis() const { return axis_; }
-    Kymoline::TKymolineTimeAxis *TimeAxis() const { return timeAxis_; }
     TLegend *Legend() const { return legend_; }
-    // The legend at what intake has taken (null: nothing yet).
-    void Refresh(const TIntake *intake);
+    // A fixed range, clipped; nullopt: the range fits the values in view.
+    void SetRange(std::optional<std::pair<double, double>> range);
+    // Whether "Close lane" is offered (never for the only lane).
+    void SetClosable(bool closable);
+    // The legend at what intake has taken, this lane being lane of routes
+    // (null intake: nothing yet).
+    void Refresh(const TIntake *intake, const TLaneRoutes &routes, int lane);
+    // The channel in a slot of this lane as last refreshed (-1: none).
+    int ChannelAt(int slot) const;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+signals:
+    void closeRequested();
 
 private:
     void RefreshLegend();
+    void AskRange();
 
     TKymoline *chart_ = nullptr;
     Kymoline::TKymolineValueAxis *axis_ = nullptr;
-    Kymoline::TKymolineTimeAxis *timeAxis_ = nullptr;
     TLegend *legend_ = nullptr;
+    QAction *close_ = nullptr;
     const TIntake *intake_ = nullptr;
+    int lane_ = 0;  // which lane of the routes this is
+    std::vector<int> channels_;  // by slot: the channel shown there, -1 when free
 };
 
 }  // namespace Kymoplot

@@ -11,6 +11,7 @@ namespace Kymoplot {
 namespace {
 
 constexpr int MaxSamples = 1000000;  // the chart's longest history and widest span
+constexpr std::size_t MaxLanes = 8;  // each a chart and a feed of its own
 
 bool ParseInt(std::string_view text, long long lowest, long long highest, int &value)
 {
@@ -203,6 +204,19 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
             if (next() && !ParseReal(value, limit))
                 error = std::string(name) + " takes a number (such as -0.5 or 3.3), not '" + std::string(value) + "'";
             (name == "--min" ? options.Min : options.Max) = limit;
+        } else if (name == "--lane") {
+            options.Lanes.emplace_back();
+            if (next() && !TLaneSpec::ParseMembers(value, options.Lanes.back().Members))
+                error = "--lane takes channels separated by commas (names, positions from 1, or topic/# patterns), not '" +
+                        std::string(value) + "'";
+        } else if (name == "--lane-min" || name == "--lane-max") {
+            double limit = 0;
+            if (next() && !ParseReal(value, limit))
+                error = std::string(name) + " takes a number (such as -0.5 or 3.3), not '" + std::string(value) + "'";
+            else if (options.Lanes.empty())
+                error = std::string(name) + " sets the range of the --lane before it";
+            else
+                (name == "--lane-min" ? options.Lanes.back().Min : options.Lanes.back().Max) = limit;
         } else if (name == "--span") {
             if (next())
                 span = value;
@@ -283,6 +297,16 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
         error = "--min and --max go together";
     if (error.empty() && options.Min && *options.Min >= *options.Max)
         error = "--min must be less than --max";
+    for (std::size_t lane = 0; lane < options.Lanes.size() && error.empty(); ++lane) {
+        const TLaneSpec &spec = options.Lanes[lane];
+        const std::string which = "lane " + std::to_string(lane + 1);
+        if (spec.Min.has_value() != spec.Max.has_value())
+            error = "--lane-min and --lane-max go together (" + which + ")";
+        else if (spec.Min && *spec.Min >= *spec.Max)
+            error = "--lane-min must be less than --lane-max (" + which + ")";
+    }
+    if (error.empty() && options.Lanes.size() > MaxLanes)
+        error = "at most " + std::to_string(MaxLanes) + " lanes";
     return result;
 }
 
@@ -334,6 +358,13 @@ Options:
   --min N --max N   a fixed range (real numbers: --min -0.5 --max 3.3);
                     values beyond it are drawn on its edge
                     (without them the range fits the values in view)
+  --lane CHANNELS   a lane of its own for these channels, separated by commas:
+                    names, positions from 1, or patterns (sensors/+/temp,
+                    power/#); lanes stack in the order given, share the
+                    X axis and each has its own scale. Channels no --lane
+                    names go to the last lane. Up to 8 lanes
+  --lane-min N --lane-max N
+                    a fixed range for the --lane before them
   --x time|samples  what lies across the width: the values' times (default;
                     each value at the time its line came) or the values in
                     the order they came

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "LaneSpec.h"
 #include "LineFormat.h"
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Kymoplot {
 
@@ -26,6 +28,9 @@ struct TPlotOptions {
     enum class TXAxis { Time, Samples };
     TSourceAddress Source;
     std::optional<double> Min, Max;  // both or neither: a fixed range, clipped; otherwise the range fits
+    // Lanes stacked top to bottom, each a chart with its own scale (empty:
+    // one lane of every channel, on Min and Max).
+    std::vector<TLaneSpec> Lanes;
     TXAxis XAxis = TXAxis::Time;
     double TimeSpan = 10;         // seconds across the width, on the clock
     int Span = 500;               // samples across the width, in Samples mode

@@ -4,7 +4,10 @@
 
 #include "Intake.h"
 #include "KeyMap.h"
+#include "LaneStack.h"
+#include "Legend.h"
 #include "PlotLane.h"
+#include "SharedAxis.h"
 #include "StatusLine.h"
 #include "WindowPicture.h"
 
@@ -12,12 +15,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace Kymoplot {
 
-TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWindow(parent)
+TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWindow(parent), options_(options)
 {
     source_ = QString::fromStdString(options.Replay.empty() ? options.Source.Text : options.Replay);
     QString source = source_;
@@ -28,8 +33,15 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(4, 4, 4, 4);
-    lane_ = new TPlotLane(options, central);
-    column->addWidget(lane_, 1);
+    stack_ = new TLaneStack(central);
+    sharedAxis_ = new TSharedAxis(this);
+    if (options.Lanes.empty())
+        lanes_.push_back(MakeLane(nullptr));
+    for (const TLaneSpec &spec : options.Lanes)
+        lanes_.push_back(MakeLane(&spec));
+    LayOutLanes();
+    connect(stack_, &TLaneStack::channelDropped, this, [this](int channel, int lane) { MoveChannel(channel, lane); });
+    column->addWidget(stack_, 1);
     // Whole sentences that must not be cut off as a status bar would.
     warning_ = new QLabel(central);
     warning_->setWordWrap(true);
@@ -41,7 +53,7 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
     Chart()->setFocus();
 
     status_ = std::make_unique<TStatusLine>(statusBar());
-    MapKeys(this, Chart(), [this] { SavePicture(); });
+    MapKeys(this, [this] { return Chart(); }, [this] { SavePicture(); });
 
     connect(Chart(), &TKymoline::pausedChanged, this, &TPlotWindow::RefreshView);
     connect(&refresh_, &QTimer::timeout, this, &TPlotWindow::Refresh);
@@ -53,24 +65,180 @@ TPlotWindow::~TPlotWindow() = default;
 
 TKymoline *TPlotWindow::Chart() const
 {
-    return lane_->Chart();
+    return lanes_.front()->Chart();
 }
 
 Kymoline::TKymolineValueAxis *TPlotWindow::Axis() const
 {
-    return lane_->Axis();
+    return lanes_.front()->Axis();
 }
 
 TLegend *TPlotWindow::Legend() const
 {
-    return lane_->Legend();
+    return lanes_.front()->Legend();
 }
 
-void TPlotWindow::Watch(const TIntake *intake, std::shared_ptr<Kymoline::TKymolineFeed> feed)
+TPlotLane *TPlotWindow::MakeLane(const TLaneSpec *spec)
+{
+    auto *lane = new TPlotLane(options_, spec, stack_);
+    MapWidthKeys(lane->Chart());
+    TLegend *legend = lane->Legend();
+    connect(legend, &TLegend::dragStarted, this, [this] {
+        dragging_ = true;
+        stack_->SetDragging(Lanes() < MaxLanes);
+    });
+    connect(legend, &TLegend::dragEnded, this, [this] {
+        dragging_ = false;
+        stack_->SetDragging(false);
+        // Not now: the legend that dragged may be the one to go.
+        QTimer::singleShot(0, this, &TPlotWindow::CloseEmptied);
+    });
+    connect(lane, &TPlotLane::closeRequested, this, [this, lane] {
+        const auto at = std::find(lanes_.begin(), lanes_.end(), lane);
+        if (at != lanes_.end())
+            CloseLane(int(at - lanes_.begin()));
+    });
+    return lane;
+}
+
+void TPlotWindow::LayOutLanes()
+{
+    stack_->SetLanes(lanes_);
+    std::vector<TKymoline *> charts;
+    for (TPlotLane *lane : lanes_) {
+        charts.push_back(lane->Chart());
+        lane->SetClosable(lanes_.size() > 1);
+    }
+    sharedAxis_->SetCharts(charts);
+}
+
+std::vector<TPlotWindow::TFeed> TPlotWindow::OpenFeeds(std::size_t capacity)
+{
+    feedCapacity_ = capacity;
+    feeds_.clear();
+    for (TPlotLane *lane : lanes_)
+        feeds_.push_back(lane->Chart()->OpenFeed(capacity));
+    return feeds_;
+}
+
+void TPlotWindow::Watch(TIntake *intake, TFeed feed)
 {
     intake_ = intake;
-    feed_ = std::move(feed);
+    if (feed)
+        feeds_ = {std::move(feed)};
+    if (!intake)
+        feeds_.clear();
     Refresh();
+}
+
+void TPlotWindow::TakeAll()
+{
+    for (TPlotLane *lane : lanes_)
+        lane->Chart()->TakeFeeds();
+}
+
+bool TPlotWindow::MoveChannel(int channel, int lane)
+{
+    if (!intake_ || lane < 0 || lane > Lanes() || feeds_.size() != lanes_.size())
+        return false;
+    const TLaneRoutes::TRoute route = intake_->Routes().Route(channel);
+    if (route.Lane < 0 || route.Lane == lane)
+        return false;
+    if (lane == Lanes()) {
+        if (Lanes() >= MaxLanes)
+            return false;
+        TPlotLane *made = MakeLane(nullptr);
+        TFeed feed = made->Chart()->OpenFeed(feedCapacity_);
+        lanes_.push_back(made);
+        feeds_.push_back(feed);
+        LayOutLanes();
+        sharedAxis_->Follow(Chart());
+        intake_->AddLane(std::move(feed), [this] { TakeAll(); });
+    }
+    TPlotLane *from = lanes_[std::size_t(route.Lane)];
+    const bool moved = intake_->MoveChannel(channel, lane, [this] { TakeAll(); },
+                                            [this, channel](TLaneRoutes::TRoute from, TLaneRoutes::TRoute to) {
+                                                Carry(channel, from, to);
+                                            });
+    if (moved) {
+        left_.push_back(from);
+        if (!dragging_)
+            CloseEmptied();
+    }
+    Refresh();
+    return moved;
+}
+
+// Under the intake's hold, with every feed taken: nothing of the channel
+// comes meanwhile, and what comes after goes to its new lane, after these.
+void TPlotWindow::Carry(int channel, TLaneRoutes::TRoute from, TLaneRoutes::TRoute to)
+{
+    TKymoline *source = lanes_[std::size_t(from.Lane)]->Chart();
+    TKymoline *target = lanes_[std::size_t(to.Lane)]->Chart();
+    Kymoline::TKymolineFeed &feed = *feeds_[std::size_t(to.Lane)];
+    // A slot taken again starts empty.
+    if (to.Slot <= target->LastChannel())
+        target->ClearChannel(to.Slot);
+    const std::vector<std::string> names = intake_->Names();
+    const std::string name = std::size_t(channel) < names.size() ? names[std::size_t(channel)] : std::string();
+    feed.SetCaption(to.Slot, name.empty() ? QString::number(channel) : QString::fromStdString(name));
+    if (from.Slot <= source->LastChannel()) {
+        const Kymoline::TChannelHistory &history = source->History();
+        const long long pushed = history.Pushed(from.Slot);
+        for (long long index = pushed - history.Received(from.Slot); index < pushed; ++index) {
+            if (!feed.HasRoom(1))
+                target->TakeFeeds();
+            feed.PushAt(to.Slot, history.Times(from.Slot).At(index), history.At(from.Slot, index));
+        }
+        target->TakeFeeds();
+        target->SetChannelVisible(to.Slot, source->ChannelVisible(from.Slot));
+        source->ClearChannel(from.Slot);
+        source->SetChannelVisible(from.Slot, false);
+    }
+}
+
+void TPlotWindow::CloseEmptied()
+{
+    if (dragging_ || !intake_)
+        return;
+    const std::vector<TPlotLane *> left = std::exchange(left_, {});
+    const TLaneRoutes routes = intake_->Routes();
+    for (TPlotLane *lane : left) {
+        const auto at = std::find(lanes_.begin(), lanes_.end(), lane);
+        if (at != lanes_.end() && routes.Channels(int(at - lanes_.begin())).empty())
+            RemoveLane(int(at - lanes_.begin()));
+    }
+}
+
+bool TPlotWindow::CloseLane(int lane)
+{
+    if (!intake_ || Lanes() <= 1 || lane < 0 || lane >= Lanes())
+        return false;
+    const int into = lane > 0 ? lane - 1 : 1;
+    for (const int channel : intake_->Routes().Channels(lane))
+        intake_->MoveChannel(channel, into, [this] { TakeAll(); },
+                             [this, channel](TLaneRoutes::TRoute from, TLaneRoutes::TRoute to) {
+                                 Carry(channel, from, to);
+                             });
+    const bool removed = RemoveLane(lane);
+    Refresh();
+    return removed;
+}
+
+bool TPlotWindow::RemoveLane(int lane)
+{
+    if (!intake_->RemoveLane(lane, [this] { TakeAll(); }))
+        return false;
+    TPlotLane *gone = lanes_[std::size_t(lane)];
+    closedDropped_ += feeds_[std::size_t(lane)]->Dropped();
+    lanes_.erase(lanes_.begin() + lane);
+    feeds_.erase(feeds_.begin() + lane);
+    LayOutLanes();
+    gone->Chart()->TakeFeeds();
+    delete gone;
+    if (!Chart()->hasFocus())
+        Chart()->setFocus();
+    return true;
 }
 
 void TPlotWindow::ShowSourceState(TSource::TState state, const QString &text)
@@ -161,7 +329,7 @@ void TPlotWindow::SavePicture()
     QString caption = title_ + QStringLiteral("   ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!ViewText().isEmpty())
         caption += QStringLiteral("   ") + ViewText();
-    const QImage picture = TWindowPicture::Compose(lane_, caption);
+    const QImage picture = TWindowPicture::Compose(stack_, caption);
     static QString folder;  // where the last picture went, within the run
     auto *dialog = new QFileDialog(this, QStringLiteral("Save picture"), folder,
                                    QStringLiteral("PNG images (*.png);;All files (*)"));
@@ -191,10 +359,18 @@ void TPlotWindow::StandAt(double time)
 
 void TPlotWindow::Refresh()
 {
-    lane_->Refresh(intake_);
+    const TLaneRoutes routes = intake_ ? intake_->Routes() : TLaneRoutes(Lanes());
+    quint64 dropped = closedDropped_, outOfRange = 0;
+    for (int lane = 0; lane < Lanes(); ++lane) {
+        if (lane < routes.Lanes())
+            lanes_[std::size_t(lane)]->Refresh(intake_, routes, lane);
+        outOfRange += lanes_[std::size_t(lane)]->Chart()->OutOfRange();
+    }
+    for (const TFeed &feed : feeds_)
+        dropped += feed->Dropped();
     RefreshView();
     if (intake_)
-        status_->ShowCounts(*intake_, feed_.get(), Chart()->OutOfRange());
+        status_->ShowCounts(*intake_, dropped, outOfRange);
     RefreshWarning();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LaneRoutes.h"
 #include "PlotOptions.h"
 #include "Source.h"
 
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 namespace Kymoline {
 class TKymolineValueAxis;
@@ -18,13 +20,17 @@ class QLabel;
 namespace Kymoplot {
 
 class TIntake;
+class TLaneStack;
 class TLegend;
 class TPlotLane;
+class TSharedAxis;
 class TStatusLine;
 
-// The plotter's window: a lane (the chart, its value axis, its legend) fills
-// it, with what went wrong beyond the source under it; the status line tells
-// how the source stands and what has come; the key map binds the commands.
+// The plotter's window: its lanes (each a chart, its value axis, its
+// legend) fill it, one above another on one X axis, with what went wrong
+// beyond the source under them; the status line tells how the source
+// stands and what has come; the key map binds the commands. A channel moves
+// from lane to lane with its values (a legend entry dropped on a lane).
 class TPlotWindow : public QMainWindow {
     Q_OBJECT
 
@@ -33,12 +39,30 @@ public:
 
     ~TPlotWindow() override;
 
+    using TFeed = std::shared_ptr<Kymoline::TKymolineFeed>;
+    static constexpr int MaxLanes = 8;
+
+    // The top lane's, on which the keys act (the others follow it).
     TKymoline *Chart() const;
     Kymoline::TKymolineValueAxis *Axis() const;
     TLegend *Legend() const;
-    // Shows what intake has taken and what feed has dropped; both outlive
-    // the window's use of them (until Watch(nullptr, {})).
-    void Watch(const TIntake *intake, std::shared_ptr<Kymoline::TKymolineFeed> feed);
+    int Lanes() const { return int(lanes_.size()); }
+    TPlotLane *Lane(int lane) const { return lanes_[std::size_t(lane)]; }
+    // A feed for each lane's chart, which the intake pushes into; the window
+    // keeps them to count what they drop, and opens lanes made later with
+    // the same capacity.
+    std::vector<TFeed> OpenFeeds(std::size_t capacity);
+    // Shows what intake has taken and what the feeds have dropped (feed: the
+    // only lane's, when not opened by OpenFeeds); both outlive the window's
+    // use of them (until Watch(nullptr)).
+    void Watch(TIntake *intake, TFeed feed = {});
+    // Moves channel to lane (Lanes(): a new lane under the others) with the
+    // values its chart holds; a lane it leaves empty closes. False when the
+    // channel is already there, is none yet, or no lane is left.
+    bool MoveChannel(int channel, int lane);
+    // Closes lane (never the only one); its channels go to the lane above
+    // it (the top lane's to the one below).
+    bool CloseLane(int lane);
     QString SourceText() const;
     QString CountsText() const;
     QString CountsToolTip() const;
@@ -66,16 +90,30 @@ public slots:
 private:
     void RefreshWarning();
     void RefreshView();
+    TPlotLane *MakeLane(const TLaneSpec *spec);
+    void LayOutLanes();
+    void TakeAll();
+    // Carries what from's chart holds of channel into to's chart.
+    void Carry(int channel, TLaneRoutes::TRoute from, TLaneRoutes::TRoute to);
+    bool RemoveLane(int lane);
+    void CloseEmptied();
 
-    TPlotLane *lane_ = nullptr;
+    TPlotOptions options_;
+    TLaneStack *stack_ = nullptr;
+    std::vector<TPlotLane *> lanes_;
+    TSharedAxis *sharedAxis_ = nullptr;
+    std::vector<TFeed> feeds_;  // by lane
+    std::size_t feedCapacity_ = Kymoline::TKymolineFeed::DefaultCapacity;
+    quint64 closedDropped_ = 0;  // what the feeds of closed lanes dropped
+    std::vector<TPlotLane *> left_;  // lanes a channel has left since, to close when empty
+    bool dragging_ = false;  // a legend entry is being dragged: no lane is closed meanwhile
     std::unique_ptr<TStatusLine> status_;
     QLabel *warning_ = nullptr;
     QString title_;  // as the options make it; " (paused)" is added while paused
     QString source_;  // as the command line names it
     QStringList chartWarnings_;
     QTimer refresh_;
-    const TIntake *intake_ = nullptr;
-    std::shared_ptr<Kymoline::TKymolineFeed> feed_;
+    TIntake *intake_ = nullptr;
 };
 
 }  // namespace Kymoplot

@@ -71,7 +71,7 @@ QString TStatusLine::CountsText() const
     return counts_->text();
 }
 
-void TStatusLine::ShowCounts(const TIntake &intake, const Kymoline::TKymolineFeed *feed, quint64 outOfRange)
+void TStatusLine::ShowCounts(const TIntake &intake, quint64 feedDropped, quint64 outOfRange)
 {
     const TIntakeCounts counts = intake.Counts();
     const qint64 now = clock_.elapsed();
@@ -83,7 +83,6 @@ void TStatusLine::ShowCounts(const TIntake &intake, const Kymoline::TKymolineFee
         valuesBefore_ = counts.Values;
         rateSince_ = now;
     }
-    const quint64 feedDropped = feed ? feed->Dropped() : 0;
     QString text = QStringLiteral("%1 lines/s, %2 values/s | %3 lines, %4 values | dropped %5, skipped %6, "
                                   "out of range %7")
                        .arg(std::llround(lineRate_))

@@ -28,7 +28,7 @@ public:
 
     void ShowSource(TSource::TState state, const QString &text);
     // The counts now; the rates over the last second or so.
-    void ShowCounts(const TIntake &intake, const Kymoline::TKymolineFeed *feed, quint64 outOfRange);
+    void ShowCounts(const TIntake &intake, quint64 feedDropped, quint64 outOfRange);
     // Where the view stands when it is not live ("paused at 12.345 s, ..."); empty: live.
     void ShowView(const QString &text);
     QString SourceText() const;

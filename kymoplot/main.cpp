@@ -97,10 +97,10 @@ int Run(int argc, char **argv)
     // reader that finds it full waits rather than drop anything.
     constexpr std::size_t RingValues = std::size_t(1) << 21;
     std::unique_ptr<TPlotWindow> made;
-    std::shared_ptr<Kymoline::TKymolineFeed> feed;
+    std::vector<std::shared_ptr<Kymoline::TKymolineFeed>> feeds;
     try {
         made = std::make_unique<TPlotWindow>(options);
-        feed = made->Chart()->OpenFeed(RingValues);
+        feeds = made->OpenFeeds(RingValues);
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr,
                      "kymoplot: not enough memory to start: the history takes %.1f MB a channel (--history %d), "
@@ -116,7 +116,8 @@ int Run(int argc, char **argv)
         std::fprintf(stderr, "kymoplot: %s\n", message.toLocal8Bit().constData());
         window.ShowWarning(message);
     });
-    TIntake intake(feed, recorder.IsOpen() ? &recorder : nullptr, start);
+    TIntake intake(feeds.front(), recorder.IsOpen() ? &recorder : nullptr, start);
+    intake.SetLanes(feeds, options.Lanes);
     intake.SetRows(options.XAxis == TPlotOptions::TXAxis::Samples);
     if (!options.TimeField.empty())
         intake.SetTimeField(options.TimeField, options.TimeUnitsPerSecond);
@@ -134,13 +135,13 @@ int Run(int argc, char **argv)
     if (options.ExitAtEnd)
         QObject::connect(&source, &TSourceThread::ended, &window, &QWidget::close);
     CloseOnSignals(window);
-    window.Watch(&intake, feed);
+    window.Watch(&intake);
     source.Start();  // reading while the window is shown
     window.show();
     const int status = app.exec();
 
     source.Stop();  // what the source had read is parsed and recorded
-    window.Watch(nullptr, {});
+    window.Watch(nullptr);
     Kymoline::SetErrorDisplay(nullptr);
     if (!recorder.Close()) {
         std::fprintf(stderr, "kymoplot: %s\n", recorder.Error().c_str());
