@@ -17,8 +17,8 @@ void TSharedAxis::SetCharts(const std::vector<TKymoline *> &charts)
     charts_ = charts;
     for (TKymoline *chart : charts_) {
         chart->installEventFilter(this);
-        connect(chart, &TKymoline::pausedChanged, this, [this, chart] { Follow(chart); });
-        connect(chart, &TKymoline::scrollBackChanged, this, [this, chart] { Follow(chart); });
+        connect(chart, &TKymoline::pausedChanged, this, [this, chart] { FollowSoon(chart); });
+        connect(chart, &TKymoline::scrollBackChanged, this, [this, chart] { FollowSoon(chart); });
     }
 }
 
@@ -45,17 +45,22 @@ void TSharedAxis::Follow(TKymoline *leader)
     following_ = false;
 }
 
-// The chart's own keys and wheel move it without a signal: the others
-// follow once it has.
+// Once the chart has finished moving: it signals a pause before it has
+// moved its right edge, and its keys and wheel move it without a signal.
+void TSharedAxis::FollowSoon(TKymoline *leader)
+{
+    if (following_)
+        return;
+    QTimer::singleShot(0, this, [this, chart = QPointer<TKymoline>(leader)] {
+        if (chart && std::find(charts_.begin(), charts_.end(), chart.data()) != charts_.end())
+            Follow(chart);
+    });
+}
+
 bool TSharedAxis::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel) {
-        QPointer<TKymoline> chart = qobject_cast<TKymoline *>(watched);
-        QTimer::singleShot(0, this, [this, chart] {
-            if (chart && std::find(charts_.begin(), charts_.end(), chart.data()) != charts_.end())
-                Follow(chart);
-        });
-    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel)
+        FollowSoon(static_cast<TKymoline *>(watched));
     return false;
 }
 

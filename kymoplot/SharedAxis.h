@@ -25,6 +25,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void FollowSoon(TKymoline *leader);
+
     std::vector<TKymoline *> charts_;
     bool following_ = false;  // the others are being moved: their signals are not followed
 };

@@ -183,7 +183,37 @@ private slots:
         QTest::newRow("speed infinite") << QStringList{"--replay=r", "--speed=inf"} << "not 'inf'";
         QTest::newRow("speed a word") << QStringList{"--replay=r", "--speed=fast"} << "not 'fast'";
         QTest::newRow("speed empty") << QStringList{"--replay=r", "--speed="} << "not ''";
+        QTest::newRow("lane empty") << QStringList{"--lane="} << "--lane takes channels separated by commas";
+        QTest::newRow("lane empty member") << QStringList{"--lane", "a,,b"} << "not 'a,,b'";
+        QTest::newRow("lane trailing comma") << QStringList{"--lane", "a,"} << "not 'a,'";
+        QTest::newRow("lane min before any lane") << QStringList{"--lane-min", "0", "--lane", "a"}
+                                                  << "--lane-min sets the range of the --lane before it";
+        QTest::newRow("lane min alone") << QStringList{"--lane", "a", "--lane-min", "0", "--lane", "b"}
+                                        << "--lane-min and --lane-max go together (lane 1)";
+        QTest::newRow("lane max not above min") << QStringList{"--lane", "a", "--lane", "b", "--lane-min", "2", "--lane-max", "1"}
+                                                << "--lane-min must be less than --lane-max (lane 2)";
+        QTest::newRow("lane min a word") << QStringList{"--lane", "a", "--lane-min", "low"} << "--lane-min takes a number";
+        QTest::newRow("nine lanes") << QStringList{"--lane=1", "--lane=2", "--lane=3", "--lane=4", "--lane=5",
+                                                   "--lane=6", "--lane=7", "--lane=8", "--lane=9"}
+                                    << "at most 8 lanes";
     }
+    // Lanes in the order given, each with its members and its own range or none.
+    void lanes()
+    {
+        const TOptionsResult result = Parse({"--lane", "temp, hum", "--lane-min", "-1", "--lane-max=1.5", "--lane", "3,power/#",
+                                             "--min", "0", "--max", "10"});
+        QCOMPARE(QString::fromStdString(result.Error), QString());
+        const auto &lanes = result.Options.Lanes;
+        QCOMPARE(lanes.size(), std::size_t(2));
+        QCOMPARE(lanes[0].Members, (std::vector<std::string>{"temp", "hum"}));
+        QCOMPARE(*lanes[0].Min, -1.0);
+        QCOMPARE(*lanes[0].Max, 1.5);
+        QCOMPARE(lanes[1].Members, (std::vector<std::string>{"3", "power/#"}));
+        QVERIFY(!lanes[1].Min && !lanes[1].Max);
+        QCOMPARE(*result.Options.Min, 0.0);
+        QVERIFY(Parse({}).Options.Lanes.empty());
+    }
+
     void errors()
     {
         QFETCH(QStringList, args);

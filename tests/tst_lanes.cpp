@@ -1,0 +1,260 @@
+// kymoplot's lanes: channels routed to the lane --lane gives them, each
+// lane's chart on its own scale, channels moved between lanes with every
+// value (while a reader keeps pushing), lanes opened and closed, and one X
+// axis for all.
+#include "Intake.h"
+#include "LaneStack.h"
+#include "Legend.h"
+#include "Pixels.h"
+#include "PlotLane.h"
+#include "PlotWindow.h"
+#include "TracePalette.h"
+
+#include <QTest>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace Kymoplot;
+
+namespace {
+
+const TIntake::TClock::time_point Start = TIntake::TClock::now();
+
+// The values a lane's chart holds of its slot, oldest first.
+std::vector<double> Held(TKymoline *chart, int slot)
+{
+    std::vector<double> values;
+    if (slot > chart->LastChannel())
+        return values;
+    const Kymoline::TChannelHistory &history = chart->History();
+    for (long long i = history.Pushed(slot) - history.Received(slot); i < history.Pushed(slot); ++i)
+        values.push_back(history.At(slot, i));
+    return values;
+}
+
+// The values window shows of channel, wherever it is.
+std::vector<double> Shown(TPlotWindow &window, const TIntake &intake, int channel)
+{
+    const TLaneRoutes::TRoute route = intake.Routes().Route(channel);
+    return route.Lane < 0 ? std::vector<double>() : Held(window.Lane(route.Lane)->Chart(), route.Slot);
+}
+
+QStringList LegendNames(TLegend *legend)
+{
+    QStringList names;
+    for (int row = 0; row < legend->Entries(); ++row)
+        names << legend->item(row)->text().section(QLatin1Char(' '), 0, 0);
+    return names;
+}
+
+TPlotOptions LaneOptions(TPlotOptions::TXAxis axis, std::vector<std::vector<std::string>> lanes)
+{
+    TPlotOptions options;
+    options.XAxis = axis;
+    for (auto &members : lanes)
+        options.Lanes.push_back({std::move(members), std::nullopt, std::nullopt});
+    return options;
+}
+
+}  // namespace
+
+class TestLanes : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each channel in the lane that names it, by name, position or pattern,
+    // the rest in the last; each lane its own range; a lane's picture holds
+    // its own channels' colours and no other's.
+    void routedByLane()
+    {
+        TPlotOptions options = LaneOptions(TPlotOptions::TXAxis::Time, {{"temp", "hum"}, {"power/#", "3"}, {}});
+        options.Lanes[1].Min = -1;
+        options.Lanes[1].Max = 1;
+        TPlotWindow window(options);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.Lanes(), 3);
+        const auto feeds = window.OpenFeeds(1 << 12);
+        TIntake intake(feeds.front(), nullptr, Start);
+        intake.SetLanes(feeds, options.Lanes);
+        window.Watch(&intake);
+        for (int i = 0; i < 50; ++i)
+            intake.Read(QStringLiteral("hum:%1 temp:%2 millis:%3 power/a:%4 other:%5\n")
+                            .arg(40 + i % 5)
+                            .arg(20 + i % 3)
+                            .arg(i * 10)
+                            .arg(0.5)
+                            .arg(-i)
+                            .toStdString());
+        for (int lane = 0; lane < window.Lanes(); ++lane)
+            window.Lane(lane)->Chart()->TakeFeeds();
+        window.Refresh();
+        QCOMPARE(LegendNames(window.Lane(0)->Legend()), (QStringList{"hum", "temp"}));
+        QCOMPARE(LegendNames(window.Lane(1)->Legend()), (QStringList{"millis", "power/a"}));
+        QCOMPARE(LegendNames(window.Lane(2)->Legend()), (QStringList{"other"}));
+        QCOMPARE(Held(window.Lane(1)->Chart(), 0).back(), 490.0);
+        QCOMPARE(Held(window.Lane(2)->Chart(), 0).size(), std::size_t(50));
+        QCOMPARE(window.Lane(1)->Chart()->RangePolicy(), TKymoline::TRangePolicy::Clip);
+        QCOMPARE(window.Lane(1)->Chart()->ViewRange(), std::pair(-1.0, 1.0));
+        QCOMPARE(window.Lane(0)->Chart()->RangePolicy(), TKymoline::TRangePolicy::Fit);
+        // The charts stand in one column, one above another.
+        const QRect top = window.Lane(0)->Chart()->geometry(), bottom = window.Lane(2)->Chart()->geometry();
+        QCOMPARE(top.left(), bottom.left());
+        QCOMPARE(top.width(), bottom.width());
+        QVERIFY(top.bottom() < bottom.top());
+
+        QTest::qWait(100);
+        const QImage first = window.Lane(0)->Chart()->grab().toImage();
+        const QImage last = window.Lane(2)->Chart()->grab().toImage();
+        QVERIFY(AnyPixelOf(first, TraceColor(0)) && AnyPixelOf(first, TraceColor(1)));
+        QVERIFY(!AnyPixelOf(first, TraceColor(4)));
+        QVERIFY(AnyPixelOf(last, TraceColor(4)));
+        QVERIFY(!AnyPixelOf(last, TraceColor(0)) && !AnyPixelOf(last, TraceColor(1)));
+        window.Watch(nullptr);
+    }
+
+    // Moves back and forth, to a new lane and out of it again, while a
+    // reader pushes as fast as it can: every value of each channel is held
+    // once, in order, wherever the channel stands at the end; in samples
+    // the lanes keep step.
+    void movesLoseNothing_data()
+    {
+        QTest::addColumn<TPlotOptions::TXAxis>("axis");
+        QTest::newRow("time") << TPlotOptions::TXAxis::Time;
+        QTest::newRow("samples") << TPlotOptions::TXAxis::Samples;
+    }
+    void movesLoseNothing()
+    {
+        QFETCH(TPlotOptions::TXAxis, axis);
+        TPlotOptions options = LaneOptions(axis, {{"a"}, {"b"}});
+        options.History = 200000;
+        TPlotWindow window(options);
+        const auto feeds = window.OpenFeeds(1 << 10);  // small: the reader waits for the charts now and then
+        TIntake intake(feeds.front(), nullptr, Start);
+        intake.SetRows(axis == TPlotOptions::TXAxis::Samples);
+        intake.SetLanes(feeds, options.Lanes);
+        window.Watch(&intake);
+        constexpr int Lines = 60000;
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            std::string chunk;
+            for (int i = 0; i < Lines; ++i) {
+                chunk += "a:" + std::to_string(i) + " b:" + std::to_string(-i) + " c:" + std::to_string(2 * i) + "\n";
+                if (chunk.size() > 2000 || i == Lines - 1) {
+                    intake.Read(chunk);
+                    chunk.clear();
+                }
+            }
+            intake.End();
+            done.store(true);
+        });
+        // a between its lane and b's, and out to a new lane and back; c
+        // (placed in the last lane) along with it now and then.
+        int moves = 0;
+        while (!done.load()) {
+            const int lane = intake.Routes().Route(0).Lane;
+            if (lane >= 0 && window.MoveChannel(0, moves % 3 == 2 ? window.Lanes() : (lane == 0 ? 1 : 0)))
+                ++moves;
+            if (moves % 4 == 1)
+                window.MoveChannel(2, intake.Routes().Route(2).Lane == 0 ? 1 : 0);
+            QTest::qWait(2);
+        }
+        reader.join();
+        for (int lane = 0; lane < window.Lanes(); ++lane)
+            window.Lane(lane)->Chart()->TakeFeeds();
+        QVERIFY2(moves >= 10, qPrintable(QString::number(moves)));
+        QVERIFY(window.Lanes() <= 3);
+        for (const auto &[channel, scale] : {std::pair(0, 1), std::pair(1, -1), std::pair(2, 2)}) {
+            const std::vector<double> values = Shown(window, intake, channel);
+            QCOMPARE(values.size(), std::size_t(Lines));
+            for (int i = 0; i < Lines; ++i)
+                if (values[std::size_t(i)] != double(scale * i))
+                    QFAIL(qPrintable(QStringLiteral("channel %1, value %2 is %3").arg(channel).arg(i).arg(values[std::size_t(i)])));
+        }
+        QCOMPARE(intake.Counts().Values, std::uint64_t(3 * Lines));
+        window.Refresh();
+        QVERIFY(window.CountsText().contains(QStringLiteral("dropped 0,")));
+        window.Watch(nullptr);
+    }
+
+    // A lane a move leaves empty closes; a lane closed from its menu gives
+    // its channels, with their values, to the lane above it (the top lane's
+    // to the one below).
+    void lanesOpenAndClose()
+    {
+        TPlotOptions options = LaneOptions(TPlotOptions::TXAxis::Time, {{"a"}, {"b"}});
+        TPlotWindow window(options);
+        const auto feeds = window.OpenFeeds(1 << 12);
+        TIntake intake(feeds.front(), nullptr, Start);
+        intake.SetLanes(feeds, options.Lanes);
+        window.Watch(&intake);
+        intake.Read("a:1 b:2\na:3 b:4\n");
+        QVERIFY(window.MoveChannel(1, 2));  // a new lane
+        QCOMPARE(window.Lanes(), 2);        // b's old lane closed
+        QCOMPARE(intake.Routes().Route(1), (TLaneRoutes::TRoute{1, 0}));
+        QVERIFY(!window.MoveChannel(1, 1));  // there already
+        QVERIFY(!window.MoveChannel(7, 0));  // no such channel
+        QCOMPARE(Shown(window, intake, 1), (std::vector<double>{2, 4}));
+        intake.Read("a:5 b:6\n");
+        QVERIFY(window.CloseLane(0));
+        QCOMPARE(window.Lanes(), 1);
+        QCOMPARE(Shown(window, intake, 0), (std::vector<double>{1, 3, 5}));
+        QCOMPARE(Shown(window, intake, 1), (std::vector<double>{2, 4, 6}));
+        QVERIFY(!window.CloseLane(0));  // the only lane stays
+        window.Refresh();
+        QCOMPARE(LegendNames(window.Legend()), (QStringList{"b", "a"}));
+        // The lanes' limit.
+        for (int lane = 1; lane < TPlotWindow::MaxLanes; ++lane)
+            QVERIFY(window.MoveChannel(lane % 2, window.Lanes()));
+        QCOMPARE(window.Lanes(), 2);  // each move left the lane before empty
+        window.Watch(nullptr);
+    }
+
+    // Paused, scrolled or zoomed in one lane, all lanes stand the same.
+    void oneXAxis()
+    {
+        TPlotOptions options = LaneOptions(TPlotOptions::TXAxis::Time, {{"a"}, {"b"}, {"c"}});
+        TPlotWindow window(options);
+        window.resize(600, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto feeds = window.OpenFeeds(1 << 12);
+        TIntake intake(feeds.front(), nullptr, Start);
+        intake.SetLanes(feeds, options.Lanes);
+        window.Watch(&intake);
+        intake.Read("a:1 b:2 c:3\n");
+        TKymoline *middle = window.Lane(1)->Chart();
+        middle->setViewEnd(5.5);
+        QTRY_VERIFY(window.Lane(0)->Chart()->ViewEnd() == 5.5);
+        for (int lane = 0; lane < 3; ++lane) {
+            QVERIFY(window.Lane(lane)->Chart()->Paused());
+            QVERIFY(window.Lane(lane)->Chart()->ViewEnd() == 5.5);
+        }
+        middle->setFocus();
+        QTest::keyClick(middle, Qt::Key_Plus);  // zoom in
+        QTest::keyClick(middle, Qt::Key_Left);
+        QTRY_COMPARE(window.Lane(2)->Chart()->TimeSpan(), middle->TimeSpan());
+        QVERIFY(middle->TimeSpan() < 10);
+        QTRY_VERIFY(window.Lane(0)->Chart()->ViewEnd() == middle->ViewEnd());
+        QVERIFY(middle->ViewEnd() != 5.5);
+        QTest::keyClick(&window, Qt::Key_Space);  // resumes
+        QTRY_VERIFY(!window.Lane(1)->Chart()->Paused());
+        for (int lane = 0; lane < 3; ++lane)
+            QVERIFY(!window.Lane(lane)->Chart()->Paused());
+        // The pointer's line runs through every lane.
+        auto *stack = window.findChild<TLaneStack *>();
+        QVERIFY(stack);
+        QTest::mouseMove(window.Lane(0)->Chart(), QPoint(40, 10));
+        QTRY_VERIFY(stack->PointerX() >= 0);
+        const QImage picture = stack->grab().toImage();
+        const int x = stack->PointerX();
+        const int below = window.Lane(2)->Chart()->geometry().center().y();
+        QVERIFY(picture.pixel(x, below) != picture.pixel(x + 3, below));
+        window.Watch(nullptr);
+    }
+};
+
+QTEST_MAIN(TestLanes)
+#include "tst_lanes.moc"
