@@ -27,16 +27,31 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (stack_->PointerX() < 0)
+        if (stack_->lanes_.empty())
             return;
+        const QRect first = stack_->lanes_.front()->Chart()->geometry();
+        const int top = first.top(), left = first.left();
+        const int bottom = stack_->lanes_.back()->Chart()->geometry().bottom();
         QPainter painter(this);
-        painter.setPen(QColor(160, 160, 160, 160));
         // From the top lane's chart to the bottom lane's, not over the axes.
-        painter.drawLine(stack_->PointerX(), top_, stack_->PointerX(), bottom_);
+        if (stack_->PointerX() >= 0) {
+            painter.setPen(QColor(160, 160, 160, 160));
+            painter.drawLine(stack_->PointerX(), top, stack_->PointerX(), bottom);
+        }
+        for (const bool b : {false, true}) {
+            const std::optional<int> x = stack_->CursorX(b);
+            if (!x)
+                continue;
+            const int at = left + *x;
+            painter.setPen(QPen(b ? CursorB : CursorA, 1, Qt::DashLine));
+            painter.drawLine(at, top, at, bottom);
+            painter.setPen(b ? CursorB : CursorA);
+            painter.drawText(at + 3, top + painter.fontMetrics().ascent() + 1, b ? QStringLiteral("B") : QStringLiteral("A"));
+        }
     }
 
 public:
-    int top_ = 0, bottom_ = 0;
+    static constexpr QColor CursorA{255, 215, 0}, CursorB{255, 105, 180};
 
 private:
     TLaneStack *stack_;
@@ -54,6 +69,10 @@ TLaneStack::TLaneStack(QWidget *parent) : QWidget(parent)
     newLane_->setFrameShape(QFrame::StyledPanel);
     newLane_->setMinimumHeight(40);
     newLane_->hide();
+    readout_ = new QLabel(this);
+    readout_->setObjectName(QStringLiteral("cursorReadout"));
+    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    readout_->hide();
     pointer_ = new TPointerLine(this);
     setAcceptDrops(true);
 }
@@ -78,7 +97,8 @@ void TLaneStack::SetLanes(const std::vector<TPlotLane *> &lanes)
         ++row;
     }
     grid_->addWidget(timeAxis_, row, 1);
-    grid_->addWidget(newLane_, row + 1, 0, 1, 3);
+    grid_->addWidget(readout_, row + 1, 1, 1, 2);
+    grid_->addWidget(newLane_, row + 2, 0, 1, 3);
     timeAxis_->SetChart(lanes_.empty() ? nullptr : lanes_.back()->Chart());
     pointer_->raise();
     MovePointer(-1);
@@ -142,13 +162,46 @@ void TLaneStack::dropEvent(QDropEvent *event)
 
 bool TLaneStack::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton)
+            emit chartClicked(press->position().toPoint().x(), press->modifiers() & Qt::ShiftModifier);
+    } else if (event->type() == QEvent::MouseMove) {
         const auto *chart = static_cast<QWidget *>(watched);
         MovePointer(chart->mapTo(this, static_cast<QMouseEvent *>(event)->position().toPoint()).x());
     } else if (event->type() == QEvent::Leave) {
         MovePointer(-1);
     }
     return false;
+}
+
+void TLaneStack::SetCursors(std::optional<int> a, std::optional<int> b, const QString &readout)
+{
+    if (readout_->text() != readout) {
+        readout_->setText(readout);
+        readout_->setVisible(!readout.isEmpty());
+    }
+    if (a == cursorA_ && b == cursorB_)
+        return;
+    // Only the columns the lines (and their letters) leave and take are drawn again.
+    const int left = lanes_.empty() ? 0 : lanes_.front()->Chart()->geometry().left();
+    const auto column = [&](std::optional<int> x) { return x ? QRect(left + *x - 1, 0, 24, height()) : QRect(); };
+    pointer_->update(column(cursorA_));
+    pointer_->update(column(cursorB_));
+    cursorA_ = a;
+    cursorB_ = b;
+    pointer_->update(column(cursorA_));
+    pointer_->update(column(cursorB_));
+}
+
+std::optional<int> TLaneStack::CursorX(bool b) const
+{
+    return b ? cursorB_ : cursorA_;
+}
+
+QString TLaneStack::Readout() const
+{
+    return readout_->text();
 }
 
 void TLaneStack::resizeEvent(QResizeEvent *event)
@@ -168,11 +221,8 @@ void TLaneStack::MovePointer(int x)
     if (pointerX_ >= 0)
         pointer_->update(column(pointerX_));
     pointerX_ = x;
-    if (x >= 0) {
-        pointer_->top_ = lanes_.front()->Chart()->geometry().top();
-        pointer_->bottom_ = lanes_.back()->Chart()->geometry().bottom();
+    if (x >= 0)
         pointer_->update(column(x));
-    }
 }
 
 }  // namespace Kymoplot

@@ -1,5 +1,7 @@
 #include "PlotLane.h"
 
+#include "ChannelStatistics.h"
+#include "Cursors.h"
 #include "Intake.h"
 #include "Legend.h"
 #include "TracePalette.h"
@@ -139,6 +141,59 @@ int TPlotLane::ChannelAt(int slot) const
         return channels_[std::size_t(slot)];
     // A channel the reader placed since the last refresh.
     return intake_ ? intake_->Routes().Channel(lane_, slot) : -1;
+}
+
+double TPlotLane::ValueAtTime(int slot, double time) const
+{
+    if (slot < 0 || slot > chart_->LastChannel() || !std::isfinite(time))
+        return std::nan("");
+    const Kymoline::TTimeRing &times = chart_->History().Times(slot);
+    const long long after = times.FirstAtOrAfter(std::nextafter(time, HUGE_VAL));
+    return after > times.Oldest() ? chart_->History().At(slot, after - 1) : std::nan("");
+}
+
+void TPlotLane::RefreshColumns(const TCursors &cursors, bool statistics)
+{
+    legend_->ShowCursorColumns(cursors.Any());
+    legend_->ShowStatistics(statistics);
+    const bool time = chart_->XAxis() == TKymoline::TXAxis::Time;
+    const auto at = [&](std::optional<double> cursor, int slot) {
+        if (!cursor)
+            return std::nan("");
+        return time ? ValueAtTime(slot, *cursor) : chart_->ValueAtColumn(slot, int(*cursor));
+    };
+    const auto text = [](double value) {
+        return std::isnan(value) ? QStringLiteral("-") : TKymoline::ValueString(value);
+    };
+    // A mean or a spread to six significant digits: its last digits are noise.
+    const auto rounded = [](double value) {
+        if (!std::isfinite(value))
+            return QStringLiteral("-");
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+        return QString::fromLatin1(digits, int(written.ptr - digits));
+    };
+    int entry = 0;
+    for (int slot = 0; slot < int(channels_.size()); ++slot) {
+        if (channels_[std::size_t(slot)] < 0)
+            continue;
+        if (cursors.Any()) {
+            const double a = at(cursors.A(), slot), b = at(cursors.B(), slot);
+            legend_->SetCell(entry, TLegend::AtA, text(a));
+            legend_->SetCell(entry, TLegend::AtB, text(b));
+            legend_->SetCell(entry, TLegend::Delta, text(b - a));
+        }
+        if (statistics) {
+            const TChannelStatistics values = time && cursors.Both()
+                                                  ? TChannelStatistics::Between(*chart_, slot, cursors.Low(), cursors.High())
+                                                  : TChannelStatistics::InView(*chart_, slot);
+            legend_->SetCell(entry, TLegend::Least, text(values.Least));
+            legend_->SetCell(entry, TLegend::Greatest, text(values.Greatest));
+            legend_->SetCell(entry, TLegend::Mean, rounded(values.Mean));
+            legend_->SetCell(entry, TLegend::Deviation, rounded(values.Deviation));
+        }
+        ++entry;
+    }
 }
 
 void TPlotLane::Refresh(const TIntake *intake, const TLaneRoutes &routes, int lane)

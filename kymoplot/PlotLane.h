@@ -18,6 +18,7 @@ class TKymolineValueAxis;
 
 namespace Kymoplot {
 
+class TCursors;
 class TIntake;
 class TLegend;
 
@@ -47,6 +48,12 @@ public:
     void Refresh(const TIntake *intake, const TLaneRoutes &routes, int lane);
     // The channel in a slot of this lane as last refreshed (-1: none).
     int ChannelAt(int slot) const;
+    // The legend's further columns: each channel's value at the cursors and
+    // B - A, and (statistics) its least, greatest, mean and standard
+    // deviation in view, or between the cursors when both are set on the clock.
+    void RefreshColumns(const TCursors &cursors, bool statistics);
+    // On the clock, the value of slot's channel at time: its last at or before it (NaN: none).
+    double ValueAtTime(int slot, double time) const;
 
 signals:
     void closeRequested();

@@ -14,10 +14,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Kymoplot {
@@ -41,6 +43,11 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
         lanes_.push_back(MakeLane(&spec));
     LayOutLanes();
     connect(stack_, &TLaneStack::channelDropped, this, [this](int channel, int lane) { MoveChannel(channel, lane); });
+    connect(stack_, &TLaneStack::chartClicked, this, [this](int x, bool b) {
+        const double position = Chart()->XAxis() == TKymoline::TXAxis::Time ? Chart()->ColumnTime(x) : double(x);
+        SetCursor(b ? TCursors::TWhich::B : TCursors::TWhich::A, position);
+    });
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &TPlotWindow::ClearCursors);
     column->addWidget(stack_, 1);
     // Whole sentences that must not be cut off as a status bar would.
     warning_ = new QLabel(central);
@@ -93,6 +100,7 @@ TPlotLane *TPlotWindow::MakeLane(const TLaneSpec *spec)
         // Not now: the legend that dragged may be the one to go.
         QTimer::singleShot(0, this, &TPlotWindow::CloseEmptied);
     });
+    connect(legend, &TLegend::statisticsToggled, this, &TPlotWindow::ShowStatistics);
     connect(lane, &TPlotLane::closeRequested, this, [this, lane] {
         const auto at = std::find(lanes_.begin(), lanes_.end(), lane);
         if (at != lanes_.end())
@@ -349,12 +357,90 @@ void TPlotWindow::SavePicture()
 void TPlotWindow::StandAt(double time)
 {
     TKymoline *chart = Chart();
-    chart->TakeFeeds();
+    TakeAll();
     if (std::isfinite(time))
         chart->setViewEnd(time);
     else
         chart->setPaused(true);
     Refresh();
+}
+
+void TPlotWindow::SetCursor(TCursors::TWhich which, double position)
+{
+    if (cursors_.Set(which, position))
+        RefreshCursors();
+}
+
+void TPlotWindow::ClearCursors()
+{
+    if (cursors_.Clear())
+        RefreshCursors();
+}
+
+void TPlotWindow::ShowStatistics(bool shown)
+{
+    if (statistics_ == shown)
+        return;
+    statistics_ = shown;
+    RefreshCursors();
+}
+
+QString TPlotWindow::CursorText() const
+{
+    return stack_->Readout();
+}
+
+namespace {
+
+// Six significant digits and a unit: a difference or a rate, not a stored value.
+QString Measured(double value, const char *unit)
+{
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+    return QString::fromLatin1(digits, int(written.ptr - digits)) + QLatin1Char(' ') + QLatin1String(unit);
+}
+
+}  // namespace
+
+// The cursors' lines where their times stand in the picture now, the
+// readout, and the legends' columns.
+void TPlotWindow::RefreshCursors()
+{
+    TKymoline *chart = Chart();
+    const bool time = chart->XAxis() == TKymoline::TXAxis::Time;
+    const auto column = [&](std::optional<double> cursor) -> std::optional<int> {
+        if (!cursor)
+            return std::nullopt;
+        const int x = time ? chart->TimeColumn(*cursor) : int(*cursor);
+        return x >= 0 && x < chart->width() ? std::optional(x) : std::nullopt;
+    };
+    QStringList readout;
+    if (time) {
+        const double step = chart->TimeSpan() / std::max(1, chart->width());
+        if (cursors_.A())
+            readout << QStringLiteral("A %1").arg(chart->TimeString(*cursors_.A(), step));
+        if (cursors_.B())
+            readout << QStringLiteral("B %1").arg(chart->TimeString(*cursors_.B(), step));
+        if (cursors_.Both()) {
+            readout << QStringLiteral("B - A %1").arg(Measured(cursors_.Delta(), "s"));
+            if (std::isfinite(cursors_.Rate()))
+                readout << QStringLiteral("1/(B - A) %1").arg(Measured(cursors_.Rate(), "Hz"));
+        }
+    } else {
+        // A column stands for as many samples as lie across the width over it.
+        const double across = chart->Span() > 0 ? chart->Span() : std::max(1, int(chart->HTickCount()));
+        const double perColumn = across / std::max(1, chart->width());
+        const auto back = [&](double x) { return std::llround((chart->width() - 1 - x) * perColumn) + chart->ScrollBack(); };
+        if (cursors_.A())
+            readout << QStringLiteral("A %1 samples back").arg(back(*cursors_.A()));
+        if (cursors_.B())
+            readout << QStringLiteral("B %1 samples back").arg(back(*cursors_.B()));
+        if (cursors_.Both())
+            readout << QStringLiteral("B - A %1 samples").arg(back(*cursors_.A()) - back(*cursors_.B()));
+    }
+    stack_->SetCursors(column(cursors_.A()), column(cursors_.B()), readout.join(QStringLiteral("   ")));
+    for (TPlotLane *lane : lanes_)
+        lane->RefreshColumns(cursors_, statistics_);
 }
 
 void TPlotWindow::Refresh()
@@ -369,6 +455,7 @@ void TPlotWindow::Refresh()
     for (const TFeed &feed : feeds_)
         dropped += feed->Dropped();
     RefreshView();
+    RefreshCursors();
     if (intake_)
         status_->ShowCounts(*intake_, dropped, outOfRange);
     RefreshWarning();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cursors.h"
 #include "LaneRoutes.h"
 #include "PlotOptions.h"
 #include "Source.h"
@@ -63,6 +64,18 @@ public:
     // Closes lane (never the only one); its channels go to the lane above
     // it (the top lane's to the one below).
     bool CloseLane(int lane);
+    // Cursor A or B at a time (on the clock) or a column of the charts (in
+    // samples), as a click (Shift+click for B) in a lane sets it; Escape
+    // clears both.
+    void SetCursor(TCursors::TWhich which, double position);
+    void ClearCursors();
+    const TCursors &Cursors() const { return cursors_; }
+    // The cursors' times (or samples), B - A and its rate, under the lanes.
+    QString CursorText() const;
+    // Each channel's least, greatest, mean and standard deviation in view
+    // (between the cursors when both are set) in the legends (off by default).
+    void ShowStatistics(bool shown);
+    bool StatisticsShown() const { return statistics_; }
     QString SourceText() const;
     QString CountsText() const;
     QString CountsToolTip() const;
@@ -97,6 +110,7 @@ private:
     void Carry(int channel, TLaneRoutes::TRoute from, TLaneRoutes::TRoute to);
     bool RemoveLane(int lane);
     void CloseEmptied();
+    void RefreshCursors();
 
     TPlotOptions options_;
     TLaneStack *stack_ = nullptr;
@@ -107,6 +121,8 @@ private:
     quint64 closedDropped_ = 0;  // what the feeds of closed lanes dropped
     std::vector<TPlotLane *> left_;  // lanes a channel has left since, to close when empty
     bool dragging_ = false;  // a legend entry is being dragged: no lane is closed meanwhile
+    TCursors cursors_;
+    bool statistics_ = false;
     std::unique_ptr<TStatusLine> status_;
     QLabel *warning_ = nullptr;
     QString title_;  // as the options make it; " (paused)" is added while paused

@@ -103,22 +103,26 @@ private slots:
         QVERIFY(history.Visible(0) && !history.Visible(1));
     }
 
-    // The extent of any range, from the row's summary, is what a scan of the
-    // range finds: NaN and infinities left out, across the ring's wrap, and
-    // again after more values have been written since the last question.
+    // The extent and the moments of any range, from the row's summaries,
+    // are what a scan of the range finds: NaN and infinities left out,
+    // across the ring's wrap, and again after more values have been written
+    // since the last question; values far from zero keep their spread.
     void extentsMatchAScan_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("pushed");
-        QTest::newRow("one block") << 8 << 5;
-        QTest::newRow("odd length, wrapped") << 1001 << 2500;
-        QTest::newRow("a few levels") << 40000 << 40000;
-        QTest::newRow("a million, wrapped") << 1000000 << 1300000;
+        QTest::addColumn<double>("offset");
+        QTest::newRow("one block") << 8 << 5 << 0.0;
+        QTest::newRow("odd length, wrapped") << 1001 << 2500 << 0.0;
+        QTest::newRow("a few levels") << 40000 << 40000 << 0.0;
+        QTest::newRow("a million, wrapped") << 1000000 << 1300000 << 0.0;
+        QTest::newRow("far from zero") << 100000 << 150000 << 1e9;
     }
     void extentsMatchAScan()
     {
         QFETCH(int, length);
         QFETCH(int, pushed);
+        QFETCH(double, offset);
         TChannelHistory history;
         history.SetLength(length);
         std::mt19937 random(7);
@@ -126,7 +130,7 @@ private slots:
         const auto push = [&](int count) {
             for (int i = 0; i < count; ++i) {
                 const unsigned kind = random() % 50;
-                history.Push(0, kind == 0 ? std::nan("") : kind == 1 ? INFINITY : kind == 2 ? -INFINITY : value(random), 0);
+                history.Push(0, kind == 0 ? std::nan("") : kind == 1 ? INFINITY : kind == 2 ? -INFINITY : offset + value(random), 0);
             }
         };
         const auto check = [&] {
@@ -140,6 +144,31 @@ private slots:
                 const TExtent looked = history.Extent(0, from, count);
                 QCOMPARE(looked.Least, scanned.Least);
                 QCOMPARE(looked.Greatest, scanned.Greatest);
+                if (q % 10 != 0)
+                    continue;
+                // Two passes in long double, about the offset, over the values received.
+                const int end = std::min(from + count, history.Received(0));
+                long long finite = 0;
+                long double sum = 0, squares = 0;
+                for (int k = from; k < end; ++k)
+                    if (const double v = history.Back(0, k); std::isfinite(v)) {
+                        ++finite;
+                        sum += (long double)v - offset;
+                    }
+                const long double mean = finite ? sum / finite : 0;
+                for (int k = from; k < end; ++k)
+                    if (const double v = history.Back(0, k); std::isfinite(v))
+                        squares += ((long double)v - offset - mean) * ((long double)v - offset - mean);
+                const long long newest = history.Pushed(0) - 1;
+                const TMoments moments = history.MomentsOf(0, newest - from - count + 1, newest - from + 1);
+                QCOMPARE(moments.Count, finite);
+                if (finite == 0)
+                    continue;
+                QVERIFY2(std::abs(moments.Mean - offset - double(mean)) <= 1e-9 * (1 + std::abs(offset)),
+                         qPrintable(QString::number(moments.Mean - offset - double(mean))));
+                const double deviation = double(std::sqrt(squares / finite));
+                QVERIFY2(std::abs(moments.Deviation() - deviation) <= 1e-7 * deviation + 1e-9,
+                         qPrintable(QStringLiteral("%1 %2").arg(moments.Deviation()).arg(deviation)));
             }
         };
         push(pushed);

@@ -648,8 +648,8 @@ private slots:
 
         window.Watch(&intake, feed);
         window.Refresh();
-        QCOMPARE(window.Legend()->item(0)->text(), QStringLiteral("a  5 V"));
-        QCOMPARE(window.Legend()->item(2)->text(), QStringLiteral("c  7"));
+        QCOMPARE(window.Legend()->EntryText(0), QStringLiteral("a  5 V"));
+        QCOMPARE(window.Legend()->EntryText(2), QStringLiteral("c  7"));
         QCOMPARE(window.DeviceText(), QStringLiteral("Booting v1.2"));
         QVERIFY2(window.CountsText().contains(QStringLiteral("| 1 text lines")), qPrintable(window.CountsText()));
         window.Watch(nullptr, {});
@@ -680,7 +680,7 @@ private slots:
         window.Refresh();
         const auto legend = [&] {
             window.Refresh();
-            return QStringList{window.Legend()->item(0)->text(), window.Legend()->item(1)->text()};
+            return QStringList{window.Legend()->EntryText(0), window.Legend()->EntryText(1)};
         };
         QCOMPARE(legend(), (QStringList{"a  40", "b  -3"}));
         QCOMPARE(window.ViewText(), QString());
@@ -821,9 +821,9 @@ private slots:
         // The legend: each channel's colour, name and newest value.
         TLegend *legend = window.Legend();
         QCOMPARE(legend->Entries(), 2);
-        QCOMPARE(legend->item(0)->text(), QStringLiteral("up  119"));
-        QCOMPARE(legend->item(1)->text(), QStringLiteral("down  -49"));
-        QCOMPARE(legend->item(1)->icon().pixmap(14, 14).toImage().pixel(7, 7), ColorToRgb(TraceColor(1)));
+        QCOMPARE(legend->EntryText(0), QStringLiteral("up  119"));
+        QCOMPARE(legend->EntryText(1), QStringLiteral("down  -49"));
+        QCOMPARE(legend->topLevelItem(1)->icon(TLegend::Name).pixmap(14, 14).toImage().pixel(7, 7), ColorToRgb(TraceColor(1)));
 
         // The grid values follow the fitted range of the picture drawn.
         window.Chart()->repaint();
@@ -844,17 +844,17 @@ private slots:
         QVERIFY(AnyPixelOf(screen(), TraceColor(0)));
         QVERIFY(AnyPixelOf(screen(), TraceColor(1)));
         const auto click = [&](int entry) {
-            QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualItemRect(legend->item(entry)).center());
+            QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->EntryRect(entry).center());
             window.Refresh();
         };
         click(0);
         QVERIFY(!window.Chart()->ChannelVisible(0));
         QVERIFY(!AnyPixelOf(screen(), TraceColor(0)));
         QVERIFY(AnyPixelOf(screen(), TraceColor(1)));
-        QVERIFY(legend->item(0)->font().strikeOut());
+        QVERIFY(legend->topLevelItem(0)->font(TLegend::Name).strikeOut());
         click(0);
         QVERIFY(AnyPixelOf(screen(), TraceColor(0)));
-        QVERIFY(!legend->item(0)->font().strikeOut());
+        QVERIFY(!legend->topLevelItem(0)->font(TLegend::Name).strikeOut());
 
         // The chart keeps the keyboard: the scroll-back keys reach it.
         intake.Read("1 2\n3 4\n");

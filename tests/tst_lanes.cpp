@@ -8,6 +8,7 @@
 #include "Pixels.h"
 #include "PlotLane.h"
 #include "PlotWindow.h"
+#include "Cursors.h"
 #include "TracePalette.h"
 
 #include <QTest>
@@ -44,7 +45,7 @@ QStringList LegendNames(TLegend *legend)
 {
     QStringList names;
     for (int row = 0; row < legend->Entries(); ++row)
-        names << legend->item(row)->text().section(QLatin1Char(' '), 0, 0);
+        names << legend->topLevelItem(row)->text(TLegend::Name);
     return names;
 }
 
@@ -252,6 +253,116 @@ private slots:
         const int x = stack->PointerX();
         const int below = window.Lane(2)->Chart()->geometry().center().y();
         QVERIFY(picture.pixel(x, below) != picture.pixel(x + 3, below));
+        window.Watch(nullptr);
+    }
+
+    // A known signal on the device's clock: a ramp and a 2 Hz square. The
+    // cursors read its values and period; the statistics in view and
+    // between the cursors are those of the values themselves.
+    void cursorsAndStatistics()
+    {
+        TPlotOptions options = LaneOptions(TPlotOptions::TXAxis::Time, {{"ramp"}, {"square"}});
+        options.History = 5000;
+        TPlotWindow window(options);
+        window.resize(900, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto feeds = window.OpenFeeds(1 << 14);
+        TIntake intake(feeds.front(), nullptr, Start);
+        intake.SetTimeField("t", 1000);
+        intake.SetLanes(feeds, options.Lanes);
+        window.Watch(&intake);
+        std::vector<double> ramp, square;
+        std::string lines;
+        for (int i = 0; i <= 1000; ++i) {  // 10 s at 100 Hz
+            ramp.push_back(0.5 * i);
+            square.push_back((i / 25) % 2 ? 3.3 : 0);
+            lines += "t:" + std::to_string(10 * i) + " ramp:" + std::to_string(0.5 * i).substr(0, 8) +
+                     " square:" + (square.back() ? "3.3" : "0") + "\n";
+        }
+        intake.Read(lines);
+        window.StandAt(10.0);
+        QTRY_VERIFY(window.Lane(1)->Chart()->ViewEnd() == 10.0);
+
+        window.SetCursor(TCursors::TWhich::A, 2.0);
+        window.SetCursor(TCursors::TWhich::B, 2.75);
+        window.Refresh();
+        QVERIFY2(window.CursorText().contains(QStringLiteral("B - A 0.75 s")), qPrintable(window.CursorText()));
+        QVERIFY2(window.CursorText().contains(QStringLiteral("1/(B - A) 1.33333 Hz")), qPrintable(window.CursorText()));
+        QVERIFY(window.CursorText().startsWith(QStringLiteral("A 2.0")));
+        TLegend *ramps = window.Lane(0)->Legend(), *squares = window.Lane(1)->Legend();
+        QVERIFY(!ramps->isColumnHidden(TLegend::AtA));
+        QCOMPARE(ramps->topLevelItem(0)->text(TLegend::AtA), QStringLiteral("100"));
+        QCOMPARE(ramps->topLevelItem(0)->text(TLegend::AtB), QStringLiteral("137.5"));
+        QCOMPARE(ramps->topLevelItem(0)->text(TLegend::Delta), QStringLiteral("37.5"));
+        QCOMPARE(squares->topLevelItem(0)->text(TLegend::AtA), QStringLiteral("0"));     // 2.00 s: low
+        QCOMPARE(squares->topLevelItem(0)->text(TLegend::AtB), QStringLiteral("3.3"));   // 2.75 s: high
+
+        // Between the cursors: 2.00 s to 2.75 s, 76 values.
+        window.ShowStatistics(true);
+        window.Refresh();
+        QVERIFY(!squares->isColumnHidden(TLegend::Mean));
+        const auto expect = [](const std::vector<double> &values, int from, int to) {
+            double sum = 0, squares = 0;
+            for (int i = from; i < to; ++i)
+                sum += values[std::size_t(i)];
+            const double mean = sum / (to - from);
+            for (int i = from; i < to; ++i)
+                squares += (values[std::size_t(i)] - mean) * (values[std::size_t(i)] - mean);
+            return std::pair(mean, std::sqrt(squares / (to - from)));
+        };
+        const auto cell = [](TLegend *legend, TLegend::TColumn column) { return legend->topLevelItem(0)->text(column).toDouble(); };
+        const auto check = [&](int from, int to) {
+            const auto [rampMean, rampDeviation] = expect(ramp, from, to);
+            const auto [squareMean, squareDeviation] = expect(square, from, to);
+            QCOMPARE(cell(ramps, TLegend::Least), ramp[std::size_t(from)]);
+            QCOMPARE(cell(ramps, TLegend::Greatest), ramp[std::size_t(to - 1)]);
+            QVERIFY2(std::abs(cell(ramps, TLegend::Mean) - rampMean) <= 1e-5 * rampMean, qPrintable(QString::number(rampMean)));
+            QVERIFY2(std::abs(cell(ramps, TLegend::Deviation) - rampDeviation) <= 1e-5 * rampDeviation,
+                     qPrintable(QString::number(rampDeviation)));
+            QVERIFY(std::abs(cell(squares, TLegend::Mean) - squareMean) <= 1e-5 * squareMean);
+            QVERIFY(std::abs(cell(squares, TLegend::Deviation) - squareDeviation) <= 1e-5 * squareDeviation);
+        };
+        check(200, 276);
+        // In view: all of the 10 s.
+        window.ClearCursors();
+        window.Refresh();
+        QVERIFY(ramps->isColumnHidden(TLegend::AtA));
+        check(0, 1001);
+
+        // A click sets A at the time of its column, Shift+click B; both
+        // lines stand through every lane; Escape clears them.
+        // (The legends widen for the cursors' columns, and the charts
+        // narrow: a cursor stays at its time, not at its column.)
+        TKymoline *chart = window.Lane(1)->Chart();
+        const double a = chart->ColumnTime(100);
+        QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(100, 20));
+        QVERIFY(window.Cursors().A() == a);
+        QTest::qWait(50);
+        const double b = chart->ColumnTime(300);
+        QTest::mouseClick(window.Lane(0)->Chart(), Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 20));
+        QVERIFY(window.Cursors().B() == b);
+        QVERIFY(window.Cursors().A() == a);
+        QTest::qWait(50);
+        window.Refresh();
+        auto *stack = window.findChild<TLaneStack *>();
+        QCOMPARE(stack->CursorX(false), std::optional(chart->TimeColumn(a)));
+        QCOMPARE(stack->CursorX(true), std::optional(chart->TimeColumn(b)));
+        const int ax = *stack->CursorX(false), bx = *stack->CursorX(true);
+        QTest::qWait(50);
+        const QImage picture = stack->grab().toImage();
+        const int left = window.Lane(0)->Chart()->geometry().left();
+        const auto columnHas = [&](int x, QRgb colour) {
+            for (int y = window.Lane(0)->Chart()->geometry().top(); y <= chart->geometry().bottom(); ++y)
+                if ((picture.pixel(left + x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) &&
+                    y > chart->geometry().top())  // down into the last lane
+                    return true;
+            return false;
+        };
+        QVERIFY(columnHas(ax, qRgb(255, 215, 0)));
+        QVERIFY(columnHas(bx, qRgb(255, 105, 180)));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.Cursors().Any());
         window.Watch(nullptr);
     }
 };

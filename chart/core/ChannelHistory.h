@@ -1,6 +1,7 @@
 #pragma once
 
 #include <kymoline/private/Extent.h>
+#include <kymoline/private/Moments.h>
 #include <kymoline/private/TimeRing.h>
 
 #include <algorithm>
@@ -72,6 +73,19 @@ public:
     {
         return Extent(channel, int(rows_[channel].Pushed - to), int(to - from));
     }
+    // The count, mean and spread of the finite values index from to index
+    // to - 1 (within what the row holds), from a summary of the row made
+    // the first time it is asked (which may raise std::bad_alloc) and kept
+    // up to date after: a million values cost about as much as a hundred.
+    TMoments MomentsOf(int channel, long long from, long long to) const
+    {
+        const TRing &ring = rows_[channel];
+        from = std::max(from, ring.Pushed - ring.Received);
+        to = std::min(to, ring.Pushed);
+        if (from >= to)
+            return {};
+        return Summary(ring, ring.Moments, int(ring.Pushed - to), int(to - from));
+    }
     // A channel's values from slot 1 to the newest.
     std::vector<double> Values(int channel) const
     {
@@ -129,6 +143,7 @@ public:
         ring.Received = std::min(ring.Received + 1, length_);
         ++ring.Pushed;
         ring.Extents.Written(length_);
+        ring.Moments.Written(length_);
         return true;
     }
 
@@ -139,20 +154,7 @@ public:
     TExtent Extent(int channel, int back, int count) const
     {
         const TRing &ring = rows_[channel];
-        count = std::min(count, length_ - back);
-        if (count <= 0)
-            return {};
-        ring.Extents.Update(ring.Values, ring.Oldest);
-        // Positions in the ring of the newest and the oldest value asked for.
-        long long last = ring.Oldest - 1 - back;
-        if (last < 0)
-            last += length_;
-        const long long first = last - count + 1;
-        if (first >= 0)
-            return ring.Extents.Of(ring.Values, first, last + 1);
-        TExtent extent = ring.Extents.Of(ring.Values, 0, last + 1);
-        extent.Add(ring.Extents.Of(ring.Values, first + length_, length_));
-        return extent;
+        return Summary(ring, ring.Extents, back, count);
     }
 
 private:
@@ -162,6 +164,7 @@ private:
         int Oldest = 0;    // where slot 1 lies in Values
         int Received = 0;  // newest slots that hold received values
         TExtentTree Extents;
+        TBlockTree<TMoments> Moments;  // made when first asked
         long long Pushed = 0;  // values pushed into this row since it was made
         std::uint64_t Id = NewRowId();
     };
@@ -182,6 +185,25 @@ private:
     {
         static std::atomic<std::uint64_t> last{0};
         return ++last;
+    }
+    // What tree summarises of count values from back toward the older ones.
+    template <class TSummary>
+    TSummary Summary(const TRing &ring, const TBlockTree<TSummary> &tree, int back, int count) const
+    {
+        count = std::min(count, length_ - back);
+        if (count <= 0)
+            return {};
+        tree.Update(ring.Values, ring.Oldest);
+        // Positions in the ring of the newest and the oldest value asked for.
+        long long last = ring.Oldest - 1 - back;
+        if (last < 0)
+            last += length_;
+        const long long first = last - count + 1;
+        if (first >= 0)
+            return tree.Of(ring.Values, first, last + 1);
+        TSummary summary = tree.Of(ring.Values, 0, last + 1);
+        summary.Add(tree.Of(ring.Values, first + length_, length_));
+        return summary;
     }
     double Back(const TRing &ring, int back) const
     {

@@ -5,6 +5,8 @@
 #include "TimeBuckets.h"
 #include "TimeTicks.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Kymoline {
@@ -199,6 +201,30 @@ QString TCustomKymoline::ValuesAt(int x) const
     const TTimeBuckets buckets(timeSpan_, width());
     const double tenth = timeSpan_ / width() / 10;  // a digit finer than a column: neighbours differ
     return TimeString(buckets.Edge(buckets.Left(pictureEnd_) + x), tenth) + QStringLiteral(": ") + shown;
+}
+
+double TCustomKymoline::ValueAtColumn(int channel, int x) const
+{
+    if (channel < 0 || channel > history_.LastChannel() || !ChannelDrawn(channel))
+        return std::nan("");
+    return Mapping().ValueAt(ChannelWindow(channel), x);
+}
+
+double TCustomKymoline::ColumnTime(int x) const
+{
+    if (xAxis_ != TXAxis::Time || width() <= 0)
+        return std::nan("");
+    const TTimeBuckets buckets(timeSpan_, width());
+    return buckets.Edge(buckets.Left(pictureEnd_) + x);
+}
+
+int TCustomKymoline::TimeColumn(double time) const
+{
+    if (xAxis_ != TXAxis::Time || width() <= 0 || !std::isfinite(time))
+        return 0;
+    const TTimeBuckets buckets(timeSpan_, width());
+    const long long column = buckets.BucketOf(time) - buckets.Left(pictureEnd_);
+    return int(std::clamp<long long>(column, INT_MIN / 2, INT_MAX / 2));
 }
 
 // Where the window lies in what the history holds: a thin bar along the

@@ -252,6 +252,14 @@ public:
     // channel has one there). On the clock, after the column's time and a
     // colon: "12.34 s: 60; 160".
     QString ValuesAt(int x) const;
+    // The value channel's trace shows at column x (as the value hint reads
+    // it); NaN where it shows none, or no such channel.
+    double ValueAtColumn(int channel, int x) const;
+    // On the clock, in the picture last drawn: the time at the left edge of
+    // column x, and the column whose span of time holds time (which may lie
+    // outside the width). In samples: NaN, and 0.
+    double ColumnTime(int x) const;
+    int TimeColumn(double time) const;
     // Whether the chart shows what it holds in ways integer points on a
     // fixed scale never needed: a real value or NaN stored, a Span, or a
     // policy other than Raise. The value hint then shows the values drawn

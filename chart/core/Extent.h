@@ -27,11 +27,12 @@ struct TExtent {
     }
 };
 
-// The extents of a ring of values in blocks of 8, of 64, of 512 and so on,
-// so that the extent of any range costs a few dozen steps. Built the first
-// time it is asked, then brought up to date only where values were written
-// since: storing a value costs one count, whoever never asks pays nothing.
-class TExtentTree {
+// A summary (TExtent, TMoments: what has Add(double) and Add(summary)) of
+// a ring of values in blocks of 8, of 64, of 512 and so on, so that the
+// summary of any range costs a few dozen steps. Built the first time it is
+// asked, then brought up to date only where values were written since:
+// storing a value costs one count, whoever never asks pays nothing.
+template <class TSummary> class TBlockTree {
 public:
     static constexpr long long Fan = 8;
 
@@ -65,10 +66,10 @@ public:
         pending_ = 0;
     }
 
-    // The extent of positions [from, to) (after Update).
-    TExtent Of(const std::vector<double> &values, long long from, long long to) const
+    // The summary of positions [from, to) (after Update).
+    TSummary Of(const std::vector<double> &values, long long from, long long to) const
     {
-        TExtent extent;
+        TSummary extent;
         int level = -1;  // -1: the values themselves
         for (;;) {
             const bool top = level + 1 >= int(levels_.size());
@@ -88,13 +89,13 @@ public:
 private:
     long long Size(int level) const { return static_cast<long long>(levels_[std::size_t(level)].size()); }
 
-    void Scan(const std::vector<double> &values, int level, long long from, long long to, TExtent &extent) const
+    void Scan(const std::vector<double> &values, int level, long long from, long long to, TSummary &extent) const
     {
         if (level < 0) {
             for (long long i = from; i < to; ++i)
                 extent.Add(values[std::size_t(i)]);
         } else {
-            const std::vector<TExtent> &blocks = levels_[std::size_t(level)];
+            const std::vector<TSummary> &blocks = levels_[std::size_t(level)];
             for (long long i = from; i < to; ++i)
                 extent.Add(blocks[std::size_t(i)]);
         }
@@ -104,7 +105,7 @@ private:
     void Allocate(long long length) const
     {
         built_ = false;  // until Rebuild: what is kept may be moved out below
-        std::vector<std::vector<TExtent>> levels;
+        std::vector<std::vector<TSummary>> levels;
         levels.reserve(levels_.size() + 8);
         long long n = length;
         std::size_t level = 0;
@@ -133,7 +134,7 @@ private:
             from /= Fan;
             to = (to - 1) / Fan + 1;
             for (long long block = from; block < to; ++block) {
-                TExtent extent;
+                TSummary extent;
                 Scan(values, level - 1, block * Fan, std::min(block * Fan + Fan, below), extent);
                 levels_[std::size_t(level)][std::size_t(block)] = extent;
             }
@@ -141,9 +142,11 @@ private:
         }
     }
 
-    mutable std::vector<std::vector<TExtent>> levels_;
+    mutable std::vector<std::vector<TSummary>> levels_;
     mutable bool built_ = false;
     mutable long long pending_ = 0;  // values written since the last update
 };
+
+using TExtentTree = TBlockTree<TExtent>;
 
 }  // namespace Kymoline
