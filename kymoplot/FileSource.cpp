@@ -24,6 +24,13 @@ TFileSource::~TFileSource()
     Close();
 }
 
+QString TFileSource::Send(const QByteArray &bytes)
+{
+    if (other_)
+        return other_->Send(bytes);
+    return fd_ >= 0 ? QStringLiteral("a file takes no text") : QStringLiteral("%1 is not open").arg(path_);
+}
+
 void TFileSource::Start()
 {
     Poll();

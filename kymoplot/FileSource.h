@@ -33,6 +33,7 @@ public:
     ~TFileSource() override;
 
     void Start() override;
+    QString Send(const QByteArray &bytes) override;
     void Stop() override;
 
 private:

@@ -173,7 +173,7 @@ bool TIntake::RemoveLane(int lane, const std::function<void()> &takeAll)
 void TIntake::Read(std::string_view bytes)
 {
     const auto turn = Turn();
-    Received();
+    console_.Append(bytes, Received());
     parser_.Feed(bytes);
     Publish();
 }
@@ -181,15 +181,27 @@ void TIntake::Read(std::string_view bytes)
 void TIntake::ReadMessage(std::string_view payload, std::string_view topic)
 {
     const auto turn = Turn();
-    Received();
+    const std::uint64_t stamp = Received();
+    {
+        // A message a line (or more), after its topic.
+        std::string shown;
+        if (!topic.empty())
+            shown.append(topic).append(": ");
+        shown.append(payload);
+        if (shown.empty() || shown.back() != '\n')
+            shown.push_back('\n');
+        console_.Append(shown, stamp);
+    }
     parser_.ParseMessage(payload, topic);
     Publish();
 }
 
-void TIntake::Received()
+std::uint64_t TIntake::Received()
 {
-    parser_.SetStamp(
-        std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start_).count()));
+    const auto stamp =
+        std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start_).count());
+    parser_.SetStamp(stamp);
+    return stamp;
 }
 
 void TIntake::Connected()

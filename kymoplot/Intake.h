@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConsoleLog.h"
 #include "DeviceClock.h"
 #include "LaneRoutes.h"
 #include "LaneSpec.h"
@@ -119,6 +120,8 @@ public:
 
     // From any thread.
     void Stop() { stopping_.store(true, std::memory_order_relaxed); }
+    // The time the stamps count from.
+    TClock::time_point Start() const { return start_; }
     TIntakeCounts Counts() const;
     // Channel names (empty: none yet) and how often they have changed.
     std::vector<std::string> Names() const;
@@ -127,6 +130,8 @@ public:
     std::vector<std::string> Units() const;
     // The last line of text the source printed among its data (empty: none).
     std::string LastText() const;
+    // Every line as it came (a message as "topic: payload"), for the console.
+    const TConsoleLog &Console() const { return console_; }
     // The time of the newest line on the axis (NaN: none yet).
     double NewestTime() const { return newestTime_.load(std::memory_order_relaxed); }
     // The newest value channel received (NaN: none, or "nan").
@@ -149,7 +154,8 @@ private:
     void Take(double time, std::span<const TLineValue> values);
     int RecordedChannel(std::string_view name);
     void EndRecordedLine();
-    void Received();
+    // Stamps the bytes read now (microseconds since the start).
+    std::uint64_t Received();
     // The reading calls' turn: after any lane edit the window is waiting to make.
     std::unique_lock<std::mutex> Turn();
     // Runs change with the reading held (see MoveChannel).
@@ -199,6 +205,7 @@ private:
         TLineCounts Counts;
         std::uint64_t Rebased = 0;
     } recorded_;
+    TConsoleLog console_;
     mutable std::mutex lock_;  // names_, units_, lastText_, refusedNames_, recordError_ and routesShown_
     TLaneRoutes routesShown_;
     std::atomic<std::uint64_t> routesVersion_{0};

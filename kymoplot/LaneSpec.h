@@ -17,6 +17,8 @@ struct TLaneSpec {
     std::vector<std::string> Members;
     std::optional<double> Min, Max;
 
+    bool operator==(const TLaneSpec &) const = default;
+
     // The lane's members as --lane writes them, split at commas; false when
     // one is empty.
     static bool ParseMembers(std::string_view text, std::vector<std::string> &members);

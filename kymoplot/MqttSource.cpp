@@ -57,6 +57,19 @@ void TMqttSource::Connect()
         looping_ = true;
 }
 
+QString TMqttSource::Send(const QByteArray &bytes)
+{
+    if (sendTopic_.empty())
+        return QStringLiteral("no topic to send to (give --send-topic TOPIC)");
+    if (!client_)
+        return QStringLiteral("not connected");
+    const int result = mosquitto_publish(client_, nullptr, sendTopic_.c_str(), int(bytes.size()), bytes.constData(), 1, false);
+    if (result != MOSQ_ERR_SUCCESS)
+        return QStringLiteral("cannot publish to %1: %2")
+            .arg(QString::fromStdString(sendTopic_), QString::fromUtf8(mosquitto_strerror(result)));
+    return {};
+}
+
 void TMqttSource::Stop()
 {
     retry_.stop();

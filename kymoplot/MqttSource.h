@@ -21,6 +21,9 @@ public:
     TMqttSource(TIntake &intake, bool endAtEnd, const QString &host, int port, const QString &topic);
     ~TMqttSource() override;
     void Start() override;
+    QString Send(const QByteArray &bytes) override;
+    // The topic Send publishes to (empty: none); before Start().
+    void SetSendTopic(const QString &topic) { sendTopic_ = topic.toStdString(); }
     void Stop() override;
 
 private:
@@ -32,6 +35,7 @@ private:
     std::string host_;
     int port_;
     std::string topic_;
+    std::string sendTopic_;
     QString where_;
     mosquitto *client_ = nullptr;
     bool looping_ = false;

@@ -199,6 +199,8 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
             flag(options.Version);
         } else if (name == "--exit-at-end") {
             flag(options.ExitAtEnd);
+        } else if (name == "--no-restore") {
+            flag(options.NoRestore);
         } else if (name == "--min" || name == "--max") {
             double limit = 0;
             if (next() && !ParseReal(value, limit))
@@ -265,6 +267,30 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
             if (next() && !(ParseReal(value, options.Speed) && options.Speed >= 0))
                 error = "--speed takes a number from 0 (load all at once), not '" + std::string(value) + "'";
             speedGiven = true;
+        } else if (name == "--send-end") {
+            static constexpr std::pair<std::string_view, std::string_view> ends[] = {
+                {"lf", "\n"}, {"crlf", "\r\n"}, {"cr", "\r"}, {"none", ""}};
+            if (next()) {
+                const auto end = std::find_if(std::begin(ends), std::end(ends), [&](const auto &e) { return e.first == value; });
+                if (end == std::end(ends))
+                    error = "--send-end takes lf, crlf, cr or none, not '" + std::string(value) + "'";
+                else
+                    options.SendEnd = std::string(end->second);
+            }
+        } else if (name == "--send-to") {
+            if (next()) {
+                TSourceAddress to;
+                std::string why;
+                if (!ParseHostPort(value, true, true, to, why))
+                    error = "--send-to takes HOST:PORT: " + why;
+                to.Text = std::string(value);
+                to.Kind = TSourceAddress::TKind::Udp;
+                options.SendTo = to;
+            }
+        } else if (name == "--send-topic") {
+            if (next() && (value.empty() || value.find_first_of("+#") != std::string_view::npos))
+                error = "--send-topic takes a topic without wildcards, not '" + std::string(value) + "'";
+            options.SendTopic = std::string(value);
         } else if (name == "--title") {
             if (next())
                 options.Title = std::string(value);
@@ -305,6 +331,10 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
         else if (spec.Min && *spec.Min >= *spec.Max)
             error = "--lane-min must be less than --lane-max (" + which + ")";
     }
+    if (error.empty() && options.SendTo && options.Source.Kind != TSourceAddress::TKind::Udp)
+        error = "--send-to goes with a udp:// source";
+    if (error.empty() && !options.SendTopic.empty() && options.Source.Kind != TSourceAddress::TKind::Mqtt)
+        error = "--send-topic goes with an mqtt:// source";
     if (error.empty() && options.Lanes.size() > MaxLanes)
         error = "at most " + std::to_string(MaxLanes) + " lanes";
     return result;
@@ -389,18 +419,32 @@ Options:
                     place of a source
   --speed N         plays it N times as fast (default 1); 0 loads it all at
                     once and stands paused at its end, to be browsed
+  --send-end END    what ends a line the console sends: lf (default), crlf,
+                    cr or none
+  --send-to HOST:PORT
+                    where the console sends to a udp:// source (default:
+                    the sender of the last datagram)
+  --send-topic TOPIC
+                    the topic the console publishes to an mqtt:// source
+                    (without it the console only shows)
   --title TEXT      the window's title
   --baud N          a serial port's speed (default 115200, 8N1)
   --exit-at-end     quits once the source has ended and all is recorded (a
                     file is then read to its end, not followed; a record
                     replayed at its end)
+  --no-restore      starts clean: without the window's size, lanes, legend
+                    columns and console kept from the last run with the
+                    same source (what this run ends with is kept)
   --help            shows this text
   --version         shows the version
 
 Keys: Space pauses and resumes (recording goes on; the status bar says where
 the picture stands, the legend shows its values there); Left, Right, Page Up,
 Page Down, Home and End scroll back (a tenth of the width, a width, to the
-oldest, to live); on the clock + and - (or Ctrl+wheel) zoom; Ctrl+S saves what
+oldest, to live); on the clock + and - (or Ctrl+wheel) zoom; a click in a lane
+sets cursor A, Shift+click cursor B (Escape clears them); Ctrl+T shows the
+console (the last 10,000 lines as they came; Ctrl+F searches them; its input
+line sends to the source, Up and Down recall what was sent); Ctrl+S saves what
 the window shows (chart, axes, legend, a caption of the source and the time)
 as SOURCE-DATE.png; Ctrl+E saves the values; Ctrl+Q quits.
 

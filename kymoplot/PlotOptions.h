@@ -43,8 +43,12 @@ struct TPlotOptions {
     std::string Replay;           // a record to play in place of the source; empty: none
     double Speed = 1;             // of the replay: 0 loads it all at once
     std::string Title;            // empty: "kymoplot - SOURCE"
+    std::string SendEnd = "\n";   // what ends a line the console sends (--send-end lf, crlf, cr or none)
+    std::optional<TSourceAddress> SendTo;  // UDP: where the console sends; none: the last sender
+    std::string SendTopic;        // MQTT: the topic the console publishes to; empty: it cannot send
     int Baud = 115200;
     bool ExitAtEnd = false;
+    bool NoRestore = false;       // starts without the setup kept for the source
     bool Help = false;
     bool Version = false;
 };

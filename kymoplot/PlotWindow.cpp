@@ -3,6 +3,8 @@
 #include <kymoline/KymolineValueAxis.h>
 
 #include "Intake.h"
+#include "ConsolePanel.h"
+#include "ConsoleView.h"
 #include "KeyMap.h"
 #include "LaneStack.h"
 #include "Legend.h"
@@ -14,7 +16,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,7 +52,31 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
         SetCursor(b ? TCursors::TWhich::B : TCursors::TWhich::A, position);
     });
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &TPlotWindow::ClearCursors);
-    column->addWidget(stack_, 1);
+    // The console under the lanes, hidden until Ctrl+T.
+    auto *split = new QSplitter(Qt::Vertical, central);
+    split->setChildrenCollapsible(false);
+    split->addWidget(stack_);
+    console_ = new TConsolePanel(split);
+    split->addWidget(console_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    console_->hide();
+    column->addWidget(split, 1);
+    connect(console_, &TConsolePanel::sendRequested, this, [this](const QString &text) {
+        const double now = Seconds();
+        if (!send_) {
+            console_->NoteFailure(QStringLiteral("this source takes no text"), now);
+            return;
+        }
+        console_->NoteSent(text, now);
+        send_(text.toUtf8() + lineEnd_);
+    });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this), &QShortcut::activated, this,
+            [this] { ShowConsole(!ConsoleShown()); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this, [this] {
+        ShowConsole(true);
+        console_->ShowSearch();
+    });
     // Whole sentences that must not be cut off as a status bar would.
     warning_ = new QLabel(central);
     warning_->setWordWrap(true);
@@ -365,6 +393,84 @@ void TPlotWindow::StandAt(double time)
     Refresh();
 }
 
+TRememberedSetup TPlotWindow::Setup() const
+{
+    TRememberedSetup setup;
+    setup.WindowSize = size();
+    setup.Statistics = statistics_;
+    setup.Console = ConsoleShown();
+    setup.Sent = console_->Sent();
+    if (!intake_)
+        return setup;
+    const TLaneRoutes routes = intake_->Routes();
+    const std::vector<std::string> names = intake_->Names();
+    for (int lane = 0; lane < Lanes() && lane < routes.Lanes(); ++lane) {
+        TLaneSpec spec;
+        // By name; a channel without one by its position.
+        for (const int channel : routes.Channels(lane))
+            spec.Members.push_back(std::size_t(channel) < names.size() && !names[std::size_t(channel)].empty()
+                                       ? names[std::size_t(channel)]
+                                       : std::to_string(channel + 1));
+        const TKymoline *chart = lanes_[std::size_t(lane)]->Chart();
+        if (chart->RangePolicy() == TKymoline::TRangePolicy::Clip) {
+            spec.Min = chart->RangeMin();
+            spec.Max = chart->RangeMax();
+        }
+        if (!spec.Members.empty())
+            setup.Lanes.push_back(std::move(spec));
+    }
+    return setup;
+}
+
+void TPlotWindow::Restore(const TRememberedSetup &setup)
+{
+    if (setup.WindowSize.isValid())
+        resize(setup.WindowSize.boundedTo(QSize(16384, 16384)).expandedTo(minimumSizeHint()));
+    ShowStatistics(setup.Statistics);
+    console_->SetSent(setup.Sent);
+    ShowConsole(setup.Console);
+}
+
+double TPlotWindow::Seconds() const
+{
+    if (!intake_)
+        return 0;
+    return std::chrono::duration<double>(TIntake::TClock::now() - intake_->Start()).count();
+}
+
+void TPlotWindow::ShowConsole(bool shown)
+{
+    if (ConsoleShown() == shown)
+        return;
+    console_->setVisible(shown);
+    if (shown) {
+        if (intake_)
+            console_->Take(intake_->Console());
+        console_->Input()->setFocus();
+    } else {
+        Chart()->setFocus();
+    }
+}
+
+bool TPlotWindow::ConsoleShown() const
+{
+    return !console_->isHidden();
+}
+
+void TPlotWindow::SetSender(std::function<void(const QByteArray &)> send, const QString &why, const std::string &lineEnd)
+{
+    send_ = std::move(send);
+    lineEnd_ = QByteArray::fromStdString(lineEnd);
+    console_->SetSendable(bool(send_), why);
+}
+
+void TPlotWindow::ShowSent(const QString &failure)
+{
+    if (failure.isEmpty())
+        return;
+    console_->NoteFailure(QStringLiteral("not sent: %1").arg(failure), Seconds());
+}
+
 void TPlotWindow::SetCursor(TCursors::TWhich which, double position)
 {
     if (cursors_.Set(which, position))
@@ -456,6 +562,9 @@ void TPlotWindow::Refresh()
         dropped += feed->Dropped();
     RefreshView();
     RefreshCursors();
+    // A look a refresh, whatever came meanwhile: the plot never waits for it.
+    if (intake_ && ConsoleShown())
+        console_->Take(intake_->Console());
     if (intake_)
         status_->ShowCounts(*intake_, dropped, outOfRange);
     RefreshWarning();

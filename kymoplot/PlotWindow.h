@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cursors.h"
+#include "RememberedSetup.h"
 #include "LaneRoutes.h"
 #include "PlotOptions.h"
 #include "Source.h"
@@ -9,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,7 @@ class QLabel;
 
 namespace Kymoplot {
 
+class TConsolePanel;
 class TIntake;
 class TLaneStack;
 class TLegend;
@@ -76,6 +79,22 @@ public:
     // (between the cursors when both are set) in the legends (off by default).
     void ShowStatistics(bool shown);
     bool StatisticsShown() const { return statistics_; }
+    // The console under the lanes (Ctrl+T shows and hides it).
+    TConsolePanel *Console() const { return console_; }
+    void ShowConsole(bool shown);
+    bool ConsoleShown() const;
+    // Where the console's text goes: send takes the text with lineEnd after
+    // it; empty when the source takes none, why saying so.
+    void SetSender(std::function<void(const QByteArray &)> send, const QString &why, const std::string &lineEnd);
+
+    // What to keep for the next run with this source, and how to show what
+    // was kept (the lanes come in through the options).
+    TRememberedSetup Setup() const;
+    void Restore(const TRememberedSetup &setup);
+
+public slots:
+    // How a sending went: why it failed (shown in the console), or empty.
+    void ShowSent(const QString &failure);
     QString SourceText() const;
     QString CountsText() const;
     QString CountsToolTip() const;
@@ -111,6 +130,8 @@ private:
     bool RemoveLane(int lane);
     void CloseEmptied();
     void RefreshCursors();
+    // Now, as the console's lines are stamped (seconds since the intake's start).
+    double Seconds() const;
 
     TPlotOptions options_;
     TLaneStack *stack_ = nullptr;
@@ -123,6 +144,9 @@ private:
     bool dragging_ = false;  // a legend entry is being dragged: no lane is closed meanwhile
     TCursors cursors_;
     bool statistics_ = false;
+    TConsolePanel *console_ = nullptr;
+    std::function<void(const QByteArray &)> send_;
+    QByteArray lineEnd_ = "\n";
     std::unique_ptr<TStatusLine> status_;
     QLabel *warning_ = nullptr;
     QString title_;  // as the options make it; " (paused)" is added while paused

@@ -4,6 +4,17 @@
 
 namespace Kymoplot {
 
+QString TSerialSource::Send(const QByteArray &bytes)
+{
+    if (!port_.isOpen())
+        return QStringLiteral("%1 is not open").arg(path_);
+    if (!port_.isWritable())
+        return QStringLiteral("%1 may only be read").arg(path_);
+    if (port_.write(bytes) != bytes.size())
+        return QStringLiteral("cannot write to %1: %2").arg(path_, port_.errorString());
+    return {};
+}
+
 TSerialSource::TSerialSource(TIntake &intake, bool endAtEnd, const QString &path, int baud)
     : TSource(intake, endAtEnd), path_(path), baud_(baud), port_(this), retry_(this)
 {
@@ -31,8 +42,20 @@ void TSerialSource::Open()
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_.open(QIODevice::ReadOnly))
-        return;  // errorOccurred has said why, and tries again
+    // Read and written (the console's text); a port this user may only read is read.
+    bool opened = false;
+    {
+        const QSignalBlocker quiet(port_);
+        opened = port_.open(QIODevice::ReadWrite);
+        if (!opened && port_.error() == QSerialPort::PermissionError) {
+            port_.clearError();
+            opened = port_.open(QIODevice::ReadOnly);
+        }
+    }
+    if (!opened) {
+        Failed(port_.error());  // says why, and tries again
+        return;
+    }
     intake_.Connected();
     Report(TState::Connected, QStringLiteral("%1 at %2 baud").arg(path_).arg(baud_));
 }

@@ -16,6 +16,7 @@ class TSerialSource : public TSource {
 public:
     TSerialSource(TIntake &intake, bool endAtEnd, const QString &path, int baud);
     void Start() override;
+    QString Send(const QByteArray &bytes) override;
     void Stop() override;
 
 private:

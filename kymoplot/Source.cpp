@@ -5,6 +5,11 @@
 
 namespace Kymoplot {
 
+QString TSource::Send(const QByteArray &)
+{
+    return QStringLiteral("this source takes no text");
+}
+
 void TSource::ReadAll(QIODevice &device)
 {
     const QByteArray bytes = device.readAll();

@@ -29,6 +29,9 @@ public:
     virtual void Start() = 0;
     // On the source's thread, before the thread stops.
     virtual void Stop() {}
+    // On the source's thread: writes bytes to the device or peer; why it
+    // could not, or empty when they went.
+    virtual QString Send(const QByteArray &bytes);
 
     // Where Report() and Finish() write; set before Start().
     void SetStatus(TSourceStatus *status) { status_ = status; }

@@ -2,8 +2,10 @@
 
 #include "Source.h"
 
+#include <QByteArray>
 #include <QString>
 #include <mutex>
+#include <vector>
 
 namespace Kymoplot {
 
@@ -38,9 +40,34 @@ public:
         return report_;
     }
 
+    // Text for the source, from the window's thread; taken on the source's.
+    void Post(QByteArray bytes)
+    {
+        const std::lock_guard lock(lock_);
+        outgoing_.push_back(std::move(bytes));
+    }
+    std::vector<QByteArray> TakeOutgoing()
+    {
+        const std::lock_guard lock(lock_);
+        return std::exchange(outgoing_, {});
+    }
+    // How each sending went (empty: sent), from the source's thread; taken on the window's.
+    void Answer(QString answer)
+    {
+        const std::lock_guard lock(lock_);
+        answers_.push_back(std::move(answer));
+    }
+    std::vector<QString> TakeAnswers()
+    {
+        const std::lock_guard lock(lock_);
+        return std::exchange(answers_, {});
+    }
+
 private:
     mutable std::mutex lock_;
     TReport report_;
+    std::vector<QByteArray> outgoing_;
+    std::vector<QString> answers_;
 };
 
 }  // namespace Kymoplot

@@ -68,10 +68,17 @@ TSource *TSourceThread::Make(const TPlotOptions &options, TIntake &intake)
         return new TStreamSource(intake, endAtEnd);
     case TSourceAddress::TKind::Tcp:
         return new TTcpSource(intake, endAtEnd, host, quint16(address.Port));
-    case TSourceAddress::TKind::Udp:
-        return new TUdpSource(intake, endAtEnd, host, quint16(address.Port));
-    case TSourceAddress::TKind::Mqtt:
-        return new TMqttSource(intake, endAtEnd, host, address.Port, QString::fromStdString(address.Topic));
+    case TSourceAddress::TKind::Udp: {
+        auto *source = new TUdpSource(intake, endAtEnd, host, quint16(address.Port));
+        if (options.SendTo)
+            source->SendTo(QString::fromStdString(options.SendTo->Host), quint16(options.SendTo->Port));
+        return source;
+    }
+    case TSourceAddress::TKind::Mqtt: {
+        auto *source = new TMqttSource(intake, endAtEnd, host, address.Port, QString::fromStdString(address.Topic));
+        source->SetSendTopic(QString::fromStdString(options.SendTopic));
+        return source;
+    }
     case TSourceAddress::TKind::Path:
         break;
     }
@@ -97,11 +104,44 @@ void TSourceThread::Start()
     poll_.start(20);
 }
 
+QString TSourceThread::CannotSend(const TPlotOptions &options)
+{
+    if (!options.Replay.empty())
+        return QStringLiteral("A record played back takes no text");
+    const TSourceAddress &address = options.Source;
+    switch (address.Kind) {
+    case TSourceAddress::TKind::Stdin: return QStringLiteral("Standard input takes no text");
+    case TSourceAddress::TKind::Tcp:
+    case TSourceAddress::TKind::Udp: return {};
+    case TSourceAddress::TKind::Mqtt:
+        return options.SendTopic.empty() ? QStringLiteral("Give --send-topic TOPIC to send to the broker") : QString();
+    case TSourceAddress::TKind::Path: break;
+    }
+    // A terminal device (a serial port) takes text; a file or a FIFO does
+    // not. A path still missing may yet be a port.
+    struct stat info {};
+    if (::stat(address.Path.c_str(), &info) == 0 && !S_ISCHR(info.st_mode))
+        return QStringLiteral("A file takes no text");
+    return {};
+}
+
+void TSourceThread::Send(const QByteArray &bytes)
+{
+    status_.Post(bytes);
+}
+
 void TSourceThread::run()
 {
     TSource *source = Make(options_, intake_);
     source->SetStatus(&status_);
     source->Start();
+    // The console's text, taken from the mailbox as the window's state is.
+    QTimer outbox;
+    connect(&outbox, &QTimer::timeout, source, [this, source] {
+        for (const QByteArray &bytes : status_.TakeOutgoing())
+            status_.Answer(source->Send(bytes));
+    });
+    outbox.start(20);
     // The record reaches the file within a fifth of a second of a pause in the stream.
     QTimer idle;
     connect(&idle, &QTimer::timeout, source, [this] { intake_.Idle(); });
@@ -113,6 +153,8 @@ void TSourceThread::run()
 
 void TSourceThread::Pass()
 {
+    for (const QString &answer : status_.TakeAnswers())
+        emit sent(answer);
     const TSourceStatus::TReport report = status_.Read();
     if (report.Version == passed_)
         return;

@@ -25,12 +25,19 @@ public:
     // Ends the source (a reader waiting on a full feed gives up first), then
     // writes out the record.
     void Stop();
+    // Why the source named by options cannot take text from the console;
+    // empty when it can (a serial port, TCP, UDP, MQTT with --send-topic).
+    static QString CannotSend(const TPlotOptions &options);
+    // Sends bytes to the source on its thread; sent() tells how it went.
+    void Send(const QByteArray &bytes);
 
 signals:
     // On this object's thread.
     void stateChanged(Kymoplot::TSource::TState state, const QString &text);
     // The stream has ended, and all of it is parsed and recorded.
     void ended();
+    // How a Send went: why it failed, or empty.
+    void sent(const QString &failure);
 
 protected:
     void run() override;

@@ -4,6 +4,15 @@
 
 namespace Kymoplot {
 
+QString TTcpSource::Send(const QByteArray &bytes)
+{
+    if (socket_.state() != QAbstractSocket::ConnectedState)
+        return QStringLiteral("not connected");
+    if (socket_.write(bytes) != bytes.size())
+        return QStringLiteral("cannot write: %1").arg(socket_.errorString());
+    return {};
+}
+
 TTcpSource::TTcpSource(TIntake &intake, bool endAtEnd, const QString &host, quint16 port)
     : TSource(intake, endAtEnd), host_(host), port_(port), socket_(this), retry_(this)
 {
@@ -32,7 +41,7 @@ void TTcpSource::Connect()
 {
     Report(TState::Waiting, QStringLiteral("connecting to %1:%2").arg(host_).arg(port_));
     socket_.abort();
-    socket_.connectToHost(host_, port_, QIODevice::ReadOnly);
+    socket_.connectToHost(host_, port_, QIODevice::ReadWrite);  // the console's text goes back
 }
 
 void TTcpSource::Lost()

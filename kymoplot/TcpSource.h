@@ -15,6 +15,7 @@ class TTcpSource : public TSource {
 public:
     TTcpSource(TIntake &intake, bool endAtEnd, const QString &host, quint16 port);
     void Start() override;
+    QString Send(const QByteArray &bytes) override;
     void Stop() override;
 
 private:

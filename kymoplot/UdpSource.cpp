@@ -15,6 +15,29 @@ TUdpSource::TUdpSource(TIntake &intake, bool endAtEnd, const QString &host, quin
     connect(&socket_, &QUdpSocket::readyRead, this, &TUdpSource::ReadDatagrams);
 }
 
+void TUdpSource::SendTo(const QString &host, quint16 port)
+{
+    QHostAddress address(host);
+    if (address.isNull()) {
+        const QList<QHostAddress> found = QHostInfo::fromName(host).addresses();
+        if (!found.isEmpty())
+            address = found.first();
+    }
+    sendHost_ = address;
+    sendPort_ = port;
+    sendFixed_ = true;
+}
+
+QString TUdpSource::Send(const QByteArray &bytes)
+{
+    if (sendHost_.isNull() || sendPort_ == 0)
+        return sendFixed_ ? QStringLiteral("no such address to send to")
+                          : QStringLiteral("no datagram has come yet to answer (or give --send-to HOST:PORT)");
+    if (socket_.writeDatagram(bytes, sendHost_, sendPort_) != bytes.size())
+        return QStringLiteral("cannot send: %1").arg(socket_.errorString());
+    return {};
+}
+
 void TUdpSource::Start()
 {
     Bind();
@@ -51,6 +74,10 @@ void TUdpSource::ReadDatagrams()
     while (socket_.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_.receiveDatagram();
         const QByteArray bytes = datagram.data();
+        if (!sendFixed_) {
+            sendHost_ = datagram.senderAddress();
+            sendPort_ = quint16(datagram.senderPort());
+        }
         intake_.ReadMessage(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     }
     intake_.Idle();

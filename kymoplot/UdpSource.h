@@ -15,6 +15,9 @@ class TUdpSource : public TSource {
 public:
     TUdpSource(TIntake &intake, bool endAtEnd, const QString &host, quint16 port);
     void Start() override;
+    QString Send(const QByteArray &bytes) override;
+    // Sends to host:port rather than to the last sender; before Start().
+    void SendTo(const QString &host, quint16 port);
 
 private:
     void Bind();
@@ -23,6 +26,10 @@ private:
     QString host_;  // empty: every address
     quint16 port_;
     QUdpSocket socket_;
+    // Where the console's text goes: --send-to, else the last sender.
+    QHostAddress sendHost_;
+    quint16 sendPort_ = 0;
+    bool sendFixed_ = false;
     QTimer retry_;
 };
 

@@ -93,13 +93,20 @@ int Run(int argc, char **argv)
 
     TApplication app(argc, argv);
     app.setTitle(QStringLiteral("kymoplot"));
+    // The setup kept from the last run with this source; lanes given on the
+    // command line win over those kept.
+    const QString setupKey = QString::fromStdString(options.Replay.empty() ? options.Source.Text : "replay:" + options.Replay);
+    const TRememberedSetup kept = options.NoRestore ? TRememberedSetup() : TRememberedSetup::Load(setupKey);
+    TPlotOptions laidOut = options;
+    if (laidOut.Lanes.empty())
+        laidOut.Lanes = kept.Lanes;
     // A ring of 2 M values holds a few frames at the highest rates; a
     // reader that finds it full waits rather than drop anything.
     constexpr std::size_t RingValues = std::size_t(1) << 21;
     std::unique_ptr<TPlotWindow> made;
     std::vector<std::shared_ptr<Kymoline::TKymolineFeed>> feeds;
     try {
-        made = std::make_unique<TPlotWindow>(options);
+        made = std::make_unique<TPlotWindow>(laidOut);
         feeds = made->OpenFeeds(RingValues);
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr,
@@ -117,7 +124,7 @@ int Run(int argc, char **argv)
         window.ShowWarning(message);
     });
     TIntake intake(feeds.front(), recorder.IsOpen() ? &recorder : nullptr, start);
-    intake.SetLanes(feeds, options.Lanes);
+    intake.SetLanes(feeds, laidOut.Lanes);
     intake.SetRows(options.XAxis == TPlotOptions::TXAxis::Samples);
     if (!options.TimeField.empty())
         intake.SetTimeField(options.TimeField, options.TimeUnitsPerSecond);
@@ -134,13 +141,21 @@ int Run(int argc, char **argv)
                          [&window, &intake] { window.StandAt(intake.NewestTime()); });
     if (options.ExitAtEnd)
         QObject::connect(&source, &TSourceThread::ended, &window, &QWidget::close);
+    const QString cannotSend = TSourceThread::CannotSend(options);
+    if (cannotSend.isEmpty())
+        window.SetSender([&source](const QByteArray &bytes) { source.Send(bytes); }, {}, options.SendEnd);
+    else
+        window.SetSender(nullptr, cannotSend, options.SendEnd);
+    QObject::connect(&source, &TSourceThread::sent, &window, &TPlotWindow::ShowSent);
     CloseOnSignals(window);
     window.Watch(&intake);
+    window.Restore(kept);
     source.Start();  // reading while the window is shown
     window.show();
     const int status = app.exec();
 
     source.Stop();  // what the source had read is parsed and recorded
+    window.Setup().Save(setupKey);
     window.Watch(nullptr);
     Kymoline::SetErrorDisplay(nullptr);
     if (!recorder.Close()) {
