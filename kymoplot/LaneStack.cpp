@@ -162,7 +162,8 @@ void TLaneStack::dropEvent(QDropEvent *event)
 
 bool TLaneStack::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    // A second click soon after the first comes as a double click: a cursor all the same.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto *press = static_cast<QMouseEvent *>(event);
         if (press->button() == Qt::LeftButton)
             emit chartClicked(press->position().toPoint().x(), press->modifiers() & Qt::ShiftModifier);

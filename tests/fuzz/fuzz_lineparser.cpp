@@ -10,7 +10,9 @@
 // whole field is a number exactly when strtod reads all of it, to the same
 // double. The format is the first byte's top bits: the grammar alone, each
 // line by its look, or one of the formats; each line is also given to each
-// format's reader alone, whose names and values must hold together.
+// format's reader alone, whose names and values must hold together. The
+// console's log of the same pieces gives back the stream's whole lines.
+#include "ConsoleLog.h"
 #include "LineParser.h"
 #include "LineText.h"
 
@@ -291,6 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (flags & 4)
         pieces.Parser.Connected();
     std::mt19937 random(seed);
+    Kymoplot::TConsoleLog log;
     for (std::size_t at = 0; at < stream.size();) {
         std::size_t piece;
         switch (random() % 4) {
@@ -311,7 +314,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         piece = std::min(piece, stream.size() - at);
         pieces.Parser.Feed(std::string_view(stream).substr(at, piece));
+        log.Append(std::string_view(stream).substr(at, piece), at);
         at += piece;
+    }
+    {
+        std::vector<std::string> lines;
+        std::vector<std::uint64_t> ends;  // where each line's end lies
+        for (std::size_t from = 0, end; (end = stream.find('\n', from)) != std::string::npos; from = end + 1) {
+            std::string line = stream.substr(from, end - from);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(std::move(line));
+            ends.push_back(end);
+        }
+        std::vector<Kymoplot::TConsoleLog::TLine> taken;
+        std::uint64_t skipped = 0;
+        Require(log.Take(0, taken, skipped) == lines.size(), "the console counts another number of lines");
+        Require(skipped + taken.size() == lines.size(), "the console loses lines it keeps");
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            const std::size_t line = std::size_t(skipped) + i;
+            Require(taken[i].Text == lines[line], "the console's line differs from the stream's");
+            // Stamped with the read its end came in: at or before its end, after the read before.
+            Require(taken[i].Stamp <= ends[line], "the console's line is stamped after its end came");
+        }
     }
     pieces.Parser.Finish();
     CheckNames(pieces.Parser, false, formats);
