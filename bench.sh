@@ -28,9 +28,10 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_feed" "${options[@]}" --benchmark_
 # Rates held for seconds, each case once (about two minutes more).
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_feed" --benchmark_format=json --benchmark_filter='^(feed/(intake|busy)|frame/idle_clock|rate/|memory/)' \
     >"$results/feed.json"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_lanes" "${options[@]}" >"$results/lanes.json"
 rss=$("$KYMOLINE_ROOT/tools/stickbreak_rss.sh" "$build/stickbreak/Stickbreak")
 "$build/bench/bench_table" "$results/full.json" "$results/direct.json" "$results/paths.json" "$results/frames.json" \
-    "$results/feed.json" --rss "$rss"
+    "$results/feed.json" "$results/lanes.json" --rss "$rss"
 # kymoplot end to end and against the live plotters people use (about five
 # minutes more), in a private X server.
 echo >&2 "Running kymoplot and its peers..."

@@ -238,6 +238,16 @@ int main(int argc, char **argv)
     const double tick = Us("stickbreak/tick");
     Row("Whole Trisplit tick (batch, point, labels)", tick,
         QString::number(100 * tick / 200000, 'f', 3) + " % of 200 ms", "< 1 % of 200 ms", tick < 2000);
+    if (medians.contains(QStringLiteral("lanes/frame/1"))) {
+        const double one = Us("lanes/frame/1"), four = Us("lanes/frame/4");
+        Row("kymoplot frame, one lane of 16 channels (feeds taken, drawn)", one, "1.0×");
+        Row("kymoplot frame, four lanes of 16 channels, same window", four, Times(four / one) + " one lane",
+            "≤ 4.5× one lane", four <= 4.5 * one);
+        const double summaries = Us("statistics/summaries"), scan = Us("statistics/scan");
+        Row("Statistics of 1,000,000 values in view, a refresh", summaries, Times(scan / summaries) + " faster than a pass",
+            "< 1 ms", summaries < 1000);
+        Row("Statistics of 1,000,000 values by one pass over them", scan, "—");
+    }
     // A target that would need a frame faster than the floor is out of reach for any buffered chart.
     for (const QString &line : unreachable)
         std::printf("\nOut of reach: %s", qPrintable(line));
