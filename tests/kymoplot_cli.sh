@@ -42,6 +42,7 @@ EOF_CASES
 # A record to replay is checked whole before any window opens: a file that
 # is not one is named with its line and the reason, status 2.
 work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config"  # the setup kept per source: this run's own
 trap 'rm -rf "$work"' EXIT
 printf 't,a,b\n1,2,3\n' >"$work/other.csv"
 printf 'time,channel,value\n1,a,2\n1.5,a,high\n' >"$work/broken.csv"

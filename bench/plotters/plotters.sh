@@ -15,6 +15,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 kymoplot=$1 parse_bench=$2 out=$3
 mkdir -p "$out"
+export XDG_CONFIG_HOME="$out/config"  # the setup kymoplot keeps per source: the bench's own
 # 32 million values (about 350 MB): the program's start and end weigh little.
 lines=2000000 channels=16
 figures="$out/plotters.txt"

@@ -1,6 +1,9 @@
 # Helpers of kymoplot's end-to-end tests. Sourced after xsession.sh, with
 # $here (this folder), $work (a scratch folder) and $record set.
 data() { python3 "$here/kymoplot_data.py" "$@"; }
+# The setup kymoplot keeps per source goes to this run's own folder, never
+# the user's, and no run sees another's.
+export XDG_CONFIG_HOME="$work/config"
 helpers=()
 
 fail() { echo "FAIL: $*"; exit 1; }
