@@ -104,7 +104,7 @@ void TPlotLane::SetClosable(bool closable)
 
 void TPlotLane::AskRange()
 {
-    auto *dialog = new QDialog(chart_->window());
+    auto *dialog = new QDialog(chart_);  // goes with the lane, should it close first
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Lane range"));
     auto *form = new QFormLayout(dialog);

@@ -129,11 +129,15 @@ TPlotLane *TPlotWindow::MakeLane(const TLaneSpec *spec)
         QTimer::singleShot(0, this, &TPlotWindow::CloseEmptied);
     });
     connect(legend, &TLegend::statisticsToggled, this, &TPlotWindow::ShowStatistics);
-    connect(lane, &TPlotLane::closeRequested, this, [this, lane] {
-        const auto at = std::find(lanes_.begin(), lanes_.end(), lane);
-        if (at != lanes_.end())
-            CloseLane(int(at - lanes_.begin()));
-    });
+    // Queued: the lane's own menu asks, and goes with the lane.
+    connect(
+        lane, &TPlotLane::closeRequested, this,
+        [this, lane] {
+            const auto at = std::find(lanes_.begin(), lanes_.end(), lane);
+            if (at != lanes_.end())
+                CloseLane(int(at - lanes_.begin()));
+        },
+        Qt::QueuedConnection);
     return lane;
 }
 

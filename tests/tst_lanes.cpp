@@ -11,6 +11,11 @@
 #include "Cursors.h"
 #include "TracePalette.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <atomic>
 #include <cmath>
@@ -210,6 +215,55 @@ private slots:
         for (int lane = 1; lane < TPlotWindow::MaxLanes; ++lane)
             QVERIFY(window.MoveChannel(lane % 2, window.Lanes()));
         QCOMPARE(window.Lanes(), 2);  // each move left the lane before empty
+        window.Watch(nullptr);
+    }
+
+    // A lane's menu: a range typed in (only two numbers in order are taken,
+    // whatever the locale), Fit again, and Close, offered only beside
+    // another lane.
+    void laneMenu()
+    {
+        TPlotOptions options = LaneOptions(TPlotOptions::TXAxis::Time, {{"a"}, {"b"}});
+        TPlotWindow window(options);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto feeds = window.OpenFeeds(1 << 12);
+        TIntake intake(feeds.front(), nullptr, Start);
+        intake.SetLanes(feeds, options.Lanes);
+        window.Watch(&intake);
+        intake.Read("a:1 b:2\n");
+        TKymoline *chart = window.Lane(1)->Chart();
+        const auto action = [chart](const QString &text) {
+            for (QAction *item : chart->ChannelMenu()->actions())
+                if (item->text() == text)
+                    return item;
+            return static_cast<QAction *>(nullptr);
+        };
+        QVERIFY(action(QStringLiteral("Close lane"))->isVisible());
+        action(QStringLiteral("Fixed range..."))->trigger();
+        auto *dialog = window.findChild<QDialog *>();
+        QVERIFY(dialog);
+        auto *min = dialog->findChild<QLineEdit *>(QStringLiteral("min"));
+        auto *max = dialog->findChild<QLineEdit *>(QStringLiteral("max"));
+        auto *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        for (const auto &[low, high, accepted] : {std::tuple("-0,5", "3.3", false), std::tuple("2", "1", false),
+                                                  std::tuple("x", "1", false), std::tuple("-0.5", "3.3", true)}) {
+            min->setText(QString::fromLatin1(low));
+            max->setText(QString::fromLatin1(high));
+            QCOMPARE(ok->isEnabled(), accepted);
+        }
+        ok->click();
+        QCOMPARE(chart->RangePolicy(), TKymoline::TRangePolicy::Clip);
+        QVERIFY(chart->ViewRange() == std::pair(-0.5, 3.3));
+        action(QStringLiteral("Fit range"))->trigger();
+        QCOMPARE(chart->RangePolicy(), TKymoline::TRangePolicy::Fit);
+        action(QStringLiteral("Close lane"))->trigger();  // (the chart goes with its lane, once its menu is done)
+        QTRY_COMPARE(window.Lanes(), 1);
+        QCOMPARE(LegendNames(window.Legend()), (QStringList{"a", "b"}));
+        bool offered = false;
+        for (QAction *item : window.Lane(0)->Chart()->ChannelMenu()->actions())
+            offered = offered || (item->text() == QStringLiteral("Close lane") && item->isVisible());
+        QVERIFY(!offered);
         window.Watch(nullptr);
     }
 
