@@ -14,6 +14,19 @@ namespace Kymoplot {
 // threads is plain data under a lock.
 class TSourceStatus {
 public:
+    TSourceStatus() = default;
+    TSourceStatus(const TSourceStatus &) = delete;
+    TSourceStatus &operator=(const TSourceStatus &) = delete;
+    // Under the lock: the source's thread, which ended before, wrote last
+    // under it (the thread's join is Qt's, which the race checks cannot see).
+    ~TSourceStatus()
+    {
+        const std::lock_guard lock(lock_);
+        outgoing_.clear();
+        answers_.clear();
+        report_.Text.clear();
+    }
+
     struct TReport {
         TSource::TState State = TSource::TState::Waiting;
         QString Text;

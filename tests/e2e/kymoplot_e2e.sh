@@ -161,6 +161,7 @@ done
 # axis's labels under the chart's moving grid lines; kept for the replay.
 chart_shot() {
     x_click $((WIDTH / 2)) $((HEIGHT / 2))   # the chart, for the keyboard
+    xdotool key Escape                       # and no cursor from that click
     xdotool key Home
     xdotool mousemove --window "$WINDOW" 2 $((HEIGHT - 5))   # no value hint under the pointer
     sleep 0.5
