@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Kymoplot {
 
@@ -17,7 +18,13 @@ TChannelStatistics TChannelStatistics::Of(const TKymoline &chart, int slot, long
     to = std::min(to, history.Pushed(slot));
     if (from >= to)
         return statistics;
-    const Kymoline::TMoments moments = history.MomentsOf(slot, from, to);
+    // The summary is made the first time it is asked: no memory for it, no statistics.
+    Kymoline::TMoments moments;
+    try {
+        moments = history.MomentsOf(slot, from, to);
+    } catch (const std::bad_alloc &) {
+        return statistics;
+    }
     if (moments.Count == 0)
         return statistics;
     const Kymoline::TExtent extent = history.ExtentOf(slot, from, to);

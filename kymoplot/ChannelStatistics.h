@@ -17,7 +17,8 @@ struct TChannelStatistics {
     static TChannelStatistics InView(const TKymoline &chart, int slot);
     // On the clock, the values whose time lies from from to to.
     static TChannelStatistics Between(const TKymoline &chart, int slot, double from, double to);
-    // Values index from to index to - 1 of the slot's history.
+    // Values index from to index to - 1 of the slot's history (none, NaN,
+    // when the memory cannot hold the summary).
     static TChannelStatistics Of(const TKymoline &chart, int slot, long long from, long long to);
 };
 

@@ -179,6 +179,20 @@ void TPlotWindow::TakeAll()
 
 bool TPlotWindow::MoveChannel(int channel, int lane)
 {
+    // From a drop or a menu: nothing may unwind through Qt.
+    try {
+        return Move(channel, lane);
+    } catch (const std::exception &error) {
+        ShowWarning(QStringLiteral("cannot move the channel: %1").arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        ShowWarning(QStringLiteral("cannot move the channel"));
+    }
+    Refresh();
+    return false;
+}
+
+bool TPlotWindow::Move(int channel, int lane)
+{
     if (!intake_ || lane < 0 || lane > Lanes() || feeds_.size() != lanes_.size())
         return false;
     const TLaneRoutes::TRoute route = intake_->Routes().Route(channel);
@@ -255,12 +269,17 @@ bool TPlotWindow::CloseLane(int lane)
     if (!intake_ || Lanes() <= 1 || lane < 0 || lane >= Lanes())
         return false;
     const int into = lane > 0 ? lane - 1 : 1;
-    for (const int channel : intake_->Routes().Channels(lane))
-        intake_->MoveChannel(channel, into, [this] { TakeAll(); },
-                             [this, channel](TLaneRoutes::TRoute from, TLaneRoutes::TRoute to) {
-                                 Carry(channel, from, to);
-                             });
-    const bool removed = RemoveLane(lane);
+    bool removed = false;
+    try {
+        for (const int channel : intake_->Routes().Channels(lane))
+            intake_->MoveChannel(channel, into, [this] { TakeAll(); },
+                                 [this, channel](TLaneRoutes::TRoute from, TLaneRoutes::TRoute to) {
+                                     Carry(channel, from, to);
+                                 });
+        removed = RemoveLane(lane);
+    } catch (const std::exception &error) {
+        ShowWarning(QStringLiteral("cannot close the lane: %1").arg(QString::fromLocal8Bit(error.what())));
+    }
     Refresh();
     return removed;
 }

@@ -123,6 +123,7 @@ private:
     void RefreshWarning();
     void RefreshView();
     TPlotLane *MakeLane(const TLaneSpec *spec);
+    bool Move(int channel, int lane);
     void LayOutLanes();
     void TakeAll();
     // Carries what from's chart holds of channel into to's chart.

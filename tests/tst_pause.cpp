@@ -3,6 +3,7 @@
 #include "EditionWindow.h"
 
 #include <QAction>
+#include <cmath>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -298,6 +299,30 @@ private slots:
         for (int y = 0; y < live.height() && !lime; ++y)
             lime = live.pixel(w.NewestColumn(), y) == qRgb(0, 0xFF, 0);
         QVERIFY(lime);
+    }
+
+    // On the clock a channel that appears while paused is drawn at once (the
+    // picture is the history's at the paused time): its values, the value
+    // hint and the range read the history, never the paused picture's
+    // record of the channels it began with.
+    void channelAppearingWhilePausedOnTheClock_data() { EditionColumn(); }
+    void channelAppearingWhilePausedOnTheClock()
+    {
+        TWindow w(Edition());
+        w.Chart->setXAxis(TCustomKymoline::TXAxis::Time);
+        w.Chart->setRangePolicy(TCustomKymoline::TRangePolicy::Fit);
+        w.Chart->AddPointAt(0, 1.0, 5.0, QStringLiteral("zero"));
+        w.Chart->AddPointAt(0, 2.0, 6.0, QStringLiteral("zero"));
+        w.Chart->setPaused(true);
+        w.Chart->AddPointAt(1, 1.5, 50.0, QStringLiteral("one"));
+        w.Chart->AddPointAt(1, 1.8, 55.0, QStringLiteral("one"));
+        const QImage picture = w.Screen();
+        QVERIFY(w.Chart->ViewRange().second >= 55);
+        QVERIFY(!std::isnan(w.Chart->EdgeValue(1)));
+        const int x = w.Chart->TimeColumn(1.8);
+        QVERIFY(w.Chart->ValueAtColumn(1, x) == 55.0);
+        QVERIFY(w.Chart->ValuesAt(x).contains(QStringLiteral("55")));
+        QVERIFY(!picture.isNull());
     }
 
     // The data commands follow the channel items, however many channels come

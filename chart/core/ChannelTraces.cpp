@@ -71,8 +71,11 @@ bool TCustomKymoline::ChannelDrawn(int index) const
 
 TChannelWindow TCustomKymoline::ChannelWindow(int index) const
 {
+    // A frozen picture holds the channels it began with; on the clock one
+    // that came since is drawn from the history.
+    const bool frozen = view_.Frozen() && view_.InPicture(index);
     return {&history_,     index,   view_.ChannelScroll(index), view_.DrawnSamples(index),
-            view_.Frozen() ? &view_.Shown(index) : nullptr,      width(), WindowSamples(),
+            frozen ? &view_.Shown(index) : nullptr,              width(), WindowSamples(),
             HTickCount(),  pictureEnd_, timeSpan_, gapTime_, xAxis_ == TXAxis::Time && Paused()};
 }
 
