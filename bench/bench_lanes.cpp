@@ -41,13 +41,13 @@ void LaneFrame(benchmark::State &state)
     TPlotOptions options;
     options.History = 20000;
     for (int lane = 0; lane < lanes; ++lane) {
-        TLaneSpec spec;
+        TLaneRule rule;
         for (int c = 0; c < Channels; ++c) {
             char name[16];
             std::snprintf(name, sizeof name, "l%dc%d", lane, c);
-            spec.Members.emplace_back(name);
+            rule.Members.emplace_back(name);
         }
-        options.Lanes.push_back(spec);
+        options.Lanes.push_back(rule);
     }
     TPlotWindow window(options);
     window.resize(1200, 900);

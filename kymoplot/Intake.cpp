@@ -50,11 +50,11 @@ void TIntake::SetJsonTime(std::string key, double perSecond)
     parser_.SetJsonTime(std::move(key), perSecond);
 }
 
-void TIntake::SetLanes(std::vector<TFeed> feeds, std::vector<TLaneSpec> specs)
+void TIntake::SetLanes(std::vector<TFeed> feeds, std::vector<TLaneRule> rules)
 {
     const auto turn = Turn();
     feeds_ = std::move(feeds);
-    laneSpecs_ = std::move(specs);
+    laneRules_ = std::move(rules);
     routes_ = TLaneRoutes(int(feeds_.size()));
     route_.fill({});
     laneRows_.assign(feeds_.size(), {});
@@ -98,7 +98,7 @@ TIntake::TRoute TIntake::Place(int channel)
         if (std::size_t(channel) < names_.size())
             name = names_[std::size_t(channel)];
     }
-    const int lane = std::min(LaneOf(laneSpecs_, name, channel), routes_.Lanes() - 1);
+    const int lane = std::min(LaneOf(laneRules_, name, channel), routes_.Lanes() - 1);
     const TRoute route = routes_.Place(channel, lane);
     route_[std::size_t(channel)] = route;
     PublishRoutes();

@@ -3,7 +3,7 @@
 #include "ConsoleLog.h"
 #include "DeviceClock.h"
 #include "LaneRoutes.h"
-#include "LaneSpec.h"
+#include "LaneRule.h"
 #include "LineParser.h"
 #include "RecordReader.h"
 
@@ -61,7 +61,7 @@ public:
     TIntake(TFeed feed, TRecorder *recorder, TClock::time_point start);
     // A lane a feed, top first, and which channels go to which (see
     // LaneOf: the last lane takes those none names); set before the first read.
-    void SetLanes(std::vector<TFeed> feeds, std::vector<TLaneSpec> specs);
+    void SetLanes(std::vector<TFeed> feeds, std::vector<TLaneRule> rules);
     // Whether a line goes to the chart as one row of every channel, NaN for
     // those it lacks (true, the default: the traces stay aligned sample by
     // sample), or each value to its own channel alone (on the clock, where
@@ -160,7 +160,7 @@ private:
     std::unique_lock<std::mutex> Turn();
     // Runs change with the reading held (see MoveChannel).
     void Held(const std::function<void()> &takeAll, const std::function<void()> &change);
-    // Channel's lane and slot, placed by the lanes' specs when it is new.
+    // Channel's lane and slot, placed by the lanes' rules when it is new.
     TRoute RouteOf(int channel)
     {
         const TRoute route = route_[std::size_t(channel)];
@@ -177,7 +177,7 @@ private:
     std::mutex reading_;  // held by the reading calls and the lane edits
     std::atomic<bool> holding_{false};  // a lane edit waits for the reading
     std::vector<TFeed> feeds_;          // by lane
-    std::vector<TLaneSpec> laneSpecs_;
+    std::vector<TLaneRule> laneRules_;
     TLaneRoutes routes_;
     std::array<TRoute, TLineParser::MaxChannels> route_{};  // routes_'s, for the values' path
     // In samples, the row being gathered for each lane (NaN: no value).

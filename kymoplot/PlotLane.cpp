@@ -35,7 +35,7 @@ std::optional<double> TypedNumber(const QString &text)
 
 }  // namespace
 
-TPlotLane::TPlotLane(const TPlotOptions &options, const TLaneSpec *spec, QWidget *parent) : QObject(parent)
+TPlotLane::TPlotLane(const TPlotOptions &options, const TLaneRule *rule, QWidget *parent) : QObject(parent)
 {
     axis_ = new Kymoline::TKymolineValueAxis(parent);
     chart_ = new TKymoline(parent);
@@ -50,8 +50,8 @@ TPlotLane::TPlotLane(const TPlotOptions &options, const TLaneSpec *spec, QWidget
         chart_->setSpan(options.Span);
     }
     // The lane's own range, else the one every lane without its own takes.
-    if (spec && spec->Min)
-        SetRange(std::pair(*spec->Min, *spec->Max));
+    if (rule && rule->Min)
+        SetRange(std::pair(*rule->Min, *rule->Max));
     else if (options.Min)
         SetRange(std::pair(*options.Min, *options.Max));
     else

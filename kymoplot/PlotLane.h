@@ -33,7 +33,7 @@ class TPlotLane : public QObject {
     Q_OBJECT
 
 public:
-    TPlotLane(const TPlotOptions &options, const TLaneSpec *spec, QWidget *parent);
+    TPlotLane(const TPlotOptions &options, const TLaneRule *rule, QWidget *parent);
     ~TPlotLane() override;
 
     TKymoline *Chart() const { return chart_; }

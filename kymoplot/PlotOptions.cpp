@@ -208,7 +208,7 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
             (name == "--min" ? options.Min : options.Max) = limit;
         } else if (name == "--lane") {
             options.Lanes.emplace_back();
-            if (next() && !TLaneSpec::ParseMembers(value, options.Lanes.back().Members))
+            if (next() && !TLaneRule::ParseMembers(value, options.Lanes.back().Members))
                 error = "--lane takes channels separated by commas (names, positions from 1, or topic/# patterns), not '" +
                         std::string(value) + "'";
         } else if (name == "--lane-min" || name == "--lane-max") {
@@ -324,11 +324,11 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
     if (error.empty() && options.Min && *options.Min >= *options.Max)
         error = "--min must be less than --max";
     for (std::size_t lane = 0; lane < options.Lanes.size() && error.empty(); ++lane) {
-        const TLaneSpec &spec = options.Lanes[lane];
+        const TLaneRule &rule = options.Lanes[lane];
         const std::string which = "lane " + std::to_string(lane + 1);
-        if (spec.Min.has_value() != spec.Max.has_value())
+        if (rule.Min.has_value() != rule.Max.has_value())
             error = "--lane-min and --lane-max go together (" + which + ")";
-        else if (spec.Min && *spec.Min >= *spec.Max)
+        else if (rule.Min && *rule.Min >= *rule.Max)
             error = "--lane-min must be less than --lane-max (" + which + ")";
     }
     if (error.empty() && options.SendTo && options.Source.Kind != TSourceAddress::TKind::Udp)

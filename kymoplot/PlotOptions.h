@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LaneSpec.h"
+#include "LaneRule.h"
 #include "LineFormat.h"
 
 #include <optional>
@@ -30,7 +30,7 @@ struct TPlotOptions {
     std::optional<double> Min, Max;  // both or neither: a fixed range, clipped; otherwise the range fits
     // Lanes stacked top to bottom, each a chart with its own scale (empty:
     // one lane of every channel, on Min and Max).
-    std::vector<TLaneSpec> Lanes;
+    std::vector<TLaneRule> Lanes;
     TXAxis XAxis = TXAxis::Time;
     double TimeSpan = 10;         // seconds across the width, on the clock
     int Span = 500;               // samples across the width, in Samples mode

@@ -43,8 +43,8 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
     sharedAxis_ = new TSharedAxis(this);
     if (options.Lanes.empty())
         lanes_.push_back(MakeLane(nullptr));
-    for (const TLaneSpec &spec : options.Lanes)
-        lanes_.push_back(MakeLane(&spec));
+    for (const TLaneRule &rule : options.Lanes)
+        lanes_.push_back(MakeLane(&rule));
     LayOutLanes();
     connect(stack_, &TLaneStack::channelDropped, this, [this](int channel, int lane) { MoveChannel(channel, lane); });
     connect(stack_, &TLaneStack::chartClicked, this, [this](int x, bool b) {
@@ -113,9 +113,9 @@ TLegend *TPlotWindow::Legend() const
     return lanes_.front()->Legend();
 }
 
-TPlotLane *TPlotWindow::MakeLane(const TLaneSpec *spec)
+TPlotLane *TPlotWindow::MakeLane(const TLaneRule *rule)
 {
-    auto *lane = new TPlotLane(options_, spec, stack_);
+    auto *lane = new TPlotLane(options_, rule, stack_);
     MapWidthKeys(lane->Chart());
     TLegend *legend = lane->Legend();
     connect(legend, &TLegend::dragStarted, this, [this] {
@@ -428,19 +428,19 @@ TRememberedSetup TPlotWindow::Setup() const
     const TLaneRoutes routes = intake_->Routes();
     const std::vector<std::string> names = intake_->Names();
     for (int lane = 0; lane < Lanes() && lane < routes.Lanes(); ++lane) {
-        TLaneSpec spec;
+        TLaneRule rule;
         // By name; a channel without one by its position.
         for (const int channel : routes.Channels(lane))
-            spec.Members.push_back(std::size_t(channel) < names.size() && !names[std::size_t(channel)].empty()
+            rule.Members.push_back(std::size_t(channel) < names.size() && !names[std::size_t(channel)].empty()
                                        ? names[std::size_t(channel)]
                                        : std::to_string(channel + 1));
         const TKymoline *chart = lanes_[std::size_t(lane)]->Chart();
         if (chart->RangePolicy() == TKymoline::TRangePolicy::Clip) {
-            spec.Min = chart->RangeMin();
-            spec.Max = chart->RangeMax();
+            rule.Min = chart->RangeMin();
+            rule.Max = chart->RangeMax();
         }
-        if (!spec.Members.empty())
-            setup.Lanes.push_back(std::move(spec));
+        if (!rule.Members.empty())
+            setup.Lanes.push_back(std::move(rule));
     }
     return setup;
 }

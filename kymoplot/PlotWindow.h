@@ -122,7 +122,7 @@ public slots:
 private:
     void RefreshWarning();
     void RefreshView();
-    TPlotLane *MakeLane(const TLaneSpec *spec);
+    TPlotLane *MakeLane(const TLaneRule *rule);
     bool Move(int channel, int lane);
     void LayOutLanes();
     void TakeAll();

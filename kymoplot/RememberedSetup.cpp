@@ -29,20 +29,20 @@ TRememberedSetup TRememberedSetup::Load(const QString &source)
     const int lanes = settings.beginReadArray(QStringLiteral("lanes"));
     for (int lane = 0; lane < lanes; ++lane) {
         settings.setArrayIndex(lane);
-        TLaneSpec spec;
+        TLaneRule rule;
         for (const QString &member : settings.value(QStringLiteral("channels")).toStringList())
             if (!member.isEmpty())
-                spec.Members.push_back(member.toStdString());
+                rule.Members.push_back(member.toStdString());
         bool minRead = false, maxRead = false;
         const double min = settings.value(QStringLiteral("min")).toDouble(&minRead);
         const double max = settings.value(QStringLiteral("max")).toDouble(&maxRead);
         // A range only when whole and in order: a file edited by hand cannot start a wrong one.
         if (minRead && maxRead && std::isfinite(min) && std::isfinite(max) && min < max) {
-            spec.Min = min;
-            spec.Max = max;
+            rule.Min = min;
+            rule.Max = max;
         }
-        if (!spec.Members.empty())
-            setup.Lanes.push_back(std::move(spec));
+        if (!rule.Members.empty())
+            setup.Lanes.push_back(std::move(rule));
     }
     settings.endArray();
     return setup;

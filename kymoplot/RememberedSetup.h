@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LaneSpec.h"
+#include "LaneRule.h"
 
 #include <QSize>
 #include <QString>
@@ -15,7 +15,7 @@ namespace Kymoplot {
 // the legends show statistics, and the console's state and what it sent.
 struct TRememberedSetup {
     QSize WindowSize;              // invalid: none kept
-    std::vector<TLaneSpec> Lanes;  // empty: none kept
+    std::vector<TLaneRule> Lanes;  // empty: none kept
     bool Statistics = false;
     bool Console = false;
     QStringList Sent;

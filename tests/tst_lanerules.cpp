@@ -1,13 +1,13 @@
 // Which lane takes a channel: --lane's names, positions and topic patterns,
 // and the routes that give each lane's chart its channels in slots.
 #include "LaneRoutes.h"
-#include "LaneSpec.h"
+#include "LaneRule.h"
 
 #include <QTest>
 
 using Kymoplot::LaneOf;
 using Kymoplot::TLaneRoutes;
-using Kymoplot::TLaneSpec;
+using Kymoplot::TLaneRule;
 using TRoute = TLaneRoutes::TRoute;
 
 class TestLaneRules : public QObject {
@@ -43,13 +43,13 @@ private slots:
         QFETCH(QString, member);
         QFETCH(QString, name);
         QFETCH(int, channel);
-        QTEST(TLaneSpec::Names(member.toStdString(), name.toStdString(), channel), "names");
+        QTEST(TLaneRule::Names(member.toStdString(), name.toStdString(), channel), "names");
     }
 
     // The first lane that names a channel takes it; the last takes the rest.
     void laneOf()
     {
-        std::vector<TLaneSpec> lanes(3);
+        std::vector<TLaneRule> lanes(3);
         lanes[0].Members = {"temp", "hum"};
         lanes[1].Members = {"current", "temp"};
         lanes[2].Members = {"2"};

@@ -1,4 +1,4 @@
-#include "LaneSpec.h"
+#include "LaneRule.h"
 
 #include <algorithm>
 #include <charconv>
@@ -39,7 +39,7 @@ bool FilterMatches(std::string_view filter, std::string_view name)
 
 }  // namespace
 
-bool TLaneSpec::ParseMembers(std::string_view text, std::vector<std::string> &members)
+bool TLaneRule::ParseMembers(std::string_view text, std::vector<std::string> &members)
 {
     members.clear();
     for (;;) {
@@ -54,7 +54,7 @@ bool TLaneSpec::ParseMembers(std::string_view text, std::vector<std::string> &me
     }
 }
 
-bool TLaneSpec::Names(std::string_view member, std::string_view name, int channel)
+bool TLaneRule::Names(std::string_view member, std::string_view name, int channel)
 {
     if (!member.empty() && std::all_of(member.begin(), member.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         int position = 0;
@@ -68,11 +68,11 @@ bool TLaneSpec::Names(std::string_view member, std::string_view name, int channe
     return member == name;
 }
 
-int LaneOf(std::span<const TLaneSpec> lanes, std::string_view name, int channel)
+int LaneOf(std::span<const TLaneRule> lanes, std::string_view name, int channel)
 {
     for (std::size_t lane = 0; lane < lanes.size(); ++lane)
         for (const std::string &member : lanes[lane].Members)
-            if (TLaneSpec::Names(member, name, channel))
+            if (TLaneRule::Names(member, name, channel))
                 return int(lane);
     return lanes.empty() ? 0 : int(lanes.size()) - 1;
 }

@@ -10,14 +10,14 @@ namespace Kymoplot {
 
 // A lane as --lane lays it out: the channels it takes, and a fixed range
 // (both limits or neither; neither: the range fits the values in view).
-struct TLaneSpec {
+struct TLaneRule {
     // Each a channel's name, its 1-based position ("3"), or a topic filter
     // whose "+" stands for one level and a last "#" for any levels below
     // ("sensors/+/temp", "power/#").
     std::vector<std::string> Members;
     std::optional<double> Min, Max;
 
-    bool operator==(const TLaneSpec &) const = default;
+    bool operator==(const TLaneRule &) const = default;
 
     // The lane's members as --lane writes them, split at commas; false when
     // one is empty.
@@ -28,6 +28,6 @@ struct TLaneSpec {
 
 // The first lane of lanes that names the channel; a channel none names goes
 // to the last lane (0 when there are none).
-int LaneOf(std::span<const TLaneSpec> lanes, std::string_view name, int channel);
+int LaneOf(std::span<const TLaneRule> lanes, std::string_view name, int channel);
 
 }  // namespace Kymoplot
