@@ -267,8 +267,7 @@ void TIntake::ChannelNamed(int channel, const std::string &name)
     }
     // Placed by its name when it has one.
     const TRoute route = RouteOf(channel);
-    feeds_[std::size_t(route.Lane)]->SetCaption(route.Slot, name.empty() ? QString::number(channel)
-                                                                         : QString::fromStdString(name));
+    feeds_[std::size_t(route.Lane)]->SetCaption(route.Slot, Caption(channel));
     namesVersion_.fetch_add(1, std::memory_order_release);
 }
 
@@ -511,6 +510,13 @@ std::vector<std::string> TIntake::RefusedNames() const
 {
     const std::lock_guard lock(lock_);
     return refusedNames_;
+}
+
+QString TIntake::Caption(int channel) const
+{
+    const std::lock_guard lock(lock_);
+    const bool named = channel >= 0 && std::size_t(channel) < names_.size() && !names_[std::size_t(channel)].empty();
+    return named ? QString::fromStdString(names_[std::size_t(channel)]) : QString::number(channel);
 }
 
 std::vector<std::string> TIntake::Names() const

@@ -125,6 +125,8 @@ public:
     TIntakeCounts Counts() const;
     // Channel names (empty: none yet) and how often they have changed.
     std::vector<std::string> Names() const;
+    // A channel's name as its menu item and legend show it: its number when it has none.
+    QString Caption(int channel) const;
     std::uint64_t NamesVersion() const { return namesVersion_.load(std::memory_order_acquire); }
     // The units the source's format gives the channels (index: channel; empty: none).
     std::vector<std::string> Units() const;

@@ -214,7 +214,6 @@ void TPlotLane::RefreshLegend()
 {
     if (!intake_)
         return;
-    const std::vector<std::string> names = intake_->Names();
     const std::vector<std::string> units = intake_->Units();
     // Paused, the values the picture shows at its right edge; live, the
     // newest, which may not have reached the chart yet.
@@ -224,13 +223,11 @@ void TPlotLane::RefreshLegend()
         const int channel = channels_[std::size_t(slot)];
         if (channel < 0)
             continue;
-        const std::string name = std::size_t(channel) < names.size() ? names[std::size_t(channel)] : std::string();
         const double value = paused ? chart_->EdgeValue(slot) : intake_->Newest(channel);
         QString text = TKymoline::ValueString(value);
         if (std::size_t(channel) < units.size() && !units[std::size_t(channel)].empty())
             text += QLatin1Char(' ') + QString::fromStdString(units[std::size_t(channel)]);
-        legend_->SetEntry(entry++, channel, Kymoline::ColorToRgb(TraceColor(channel)),
-                          name.empty() ? QString::number(channel) : QString::fromStdString(name), text,
+        legend_->SetEntry(entry++, channel, Kymoline::ColorToRgb(TraceColor(channel)), intake_->Caption(channel), text,
                           slot > chart_->LastChannel() || chart_->ChannelVisible(slot));
     }
     legend_->SetEntries(entry);

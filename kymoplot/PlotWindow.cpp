@@ -210,10 +210,7 @@ bool TPlotWindow::Move(int channel, int lane)
         intake_->AddLane(std::move(feed), [this] { TakeAll(); });
     }
     TPlotLane *from = lanes_[std::size_t(route.Lane)];
-    const bool moved = intake_->MoveChannel(channel, lane, [this] { TakeAll(); },
-                                            [this, channel](TLaneRoutes::TRoute from, TLaneRoutes::TRoute to) {
-                                                Carry(channel, from, to);
-                                            });
+    const bool moved = Carried(channel, lane);
     if (moved) {
         left_.push_back(from);
         if (!dragging_)
@@ -221,6 +218,14 @@ bool TPlotWindow::Move(int channel, int lane)
     }
     Refresh();
     return moved;
+}
+
+bool TPlotWindow::Carried(int channel, int lane)
+{
+    return intake_->MoveChannel(channel, lane, [this] { TakeAll(); },
+                                [this, channel](TLaneRoutes::TRoute from, TLaneRoutes::TRoute to) {
+                                    Carry(channel, from, to);
+                                });
 }
 
 // Under the intake's hold, with every feed taken: nothing of the channel
@@ -233,9 +238,7 @@ void TPlotWindow::Carry(int channel, TLaneRoutes::TRoute from, TLaneRoutes::TRou
     // A slot taken again starts empty.
     if (to.Slot <= target->LastChannel())
         target->ClearChannel(to.Slot);
-    const std::vector<std::string> names = intake_->Names();
-    const std::string name = std::size_t(channel) < names.size() ? names[std::size_t(channel)] : std::string();
-    feed.SetCaption(to.Slot, name.empty() ? QString::number(channel) : QString::fromStdString(name));
+    feed.SetCaption(to.Slot, intake_->Caption(channel));
     if (from.Slot <= source->LastChannel()) {
         const Kymoline::TChannelHistory &history = source->History();
         const long long pushed = history.Pushed(from.Slot);
@@ -272,10 +275,7 @@ bool TPlotWindow::CloseLane(int lane)
     bool removed = false;
     try {
         for (const int channel : intake_->Routes().Channels(lane))
-            intake_->MoveChannel(channel, into, [this] { TakeAll(); },
-                                 [this, channel](TLaneRoutes::TRoute from, TLaneRoutes::TRoute to) {
-                                     Carry(channel, from, to);
-                                 });
+            Carried(channel, into);
         removed = RemoveLane(lane);
     } catch (const std::exception &error) {
         ShowWarning(QStringLiteral("cannot close the lane: %1").arg(QString::fromLocal8Bit(error.what())));
@@ -293,7 +293,6 @@ bool TPlotWindow::RemoveLane(int lane)
     lanes_.erase(lanes_.begin() + lane);
     feeds_.erase(feeds_.begin() + lane);
     LayOutLanes();
-    gone->Chart()->TakeFeeds();
     delete gone;
     if (!Chart()->hasFocus())
         Chart()->setFocus();

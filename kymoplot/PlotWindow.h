@@ -128,6 +128,8 @@ private:
     void TakeAll();
     // Carries what from's chart holds of channel into to's chart.
     void Carry(int channel, TLaneRoutes::TRoute from, TLaneRoutes::TRoute to);
+    // Moves channel to lane through the intake, carrying its values (false: it did not move).
+    bool Carried(int channel, int lane);
     bool RemoveLane(int lane);
     void CloseEmptied();
     void RefreshCursors();
