@@ -129,6 +129,34 @@ std::optional<TSourceAddress> ParseSource(std::string_view text, std::string &er
     return address;
 }
 
+std::string TSourceAddress::ShortName() const
+{
+    switch (Kind) {
+    case TKind::Stdin: return "stdin";
+    case TKind::Path: {
+        std::string_view path = Path;
+        while (path.size() > 1 && path.back() == '/')
+            path.remove_suffix(1);
+        const std::size_t slash = path.rfind('/');
+        return std::string(slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1));
+    }
+    case TKind::Tcp:
+    case TKind::Udp: return (Host.empty() ? std::string("udp") : Host) + ':' + std::to_string(Port);
+    case TKind::Mqtt: break;
+    }
+    // "sensors/+/temp" and "sensors/#" say "sensors/temp" and "sensors".
+    std::string topic;
+    std::string_view rest = Topic;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view level = rest.substr(0, slash);
+        if (!level.empty() && level != "+" && level != "#")
+            topic.append(topic.empty() ? "" : "/").append(level);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    return topic.empty() ? Host : topic;
+}
+
 std::optional<double> ParseDuration(std::string_view text)
 {
     double number = 0;
@@ -156,13 +184,20 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
     for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
         std::string_view arg = args[i];
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
-            if (sourceGiven) {
-                error = "more than one source: '" + options.Source.Text + "' and '" + std::string(arg) + "'";
+            const auto address = ParseSource(arg, error);
+            if (!address)
                 break;
-            }
-            if (const auto address = ParseSource(arg, error))
-                options.Source = *address;
+            if (!sourceGiven)
+                options.Sources.clear();
             sourceGiven = true;
+            // One source read twice would only split its lines between two readers.
+            for (const TSourceAddress &given : options.Sources)
+                if (given.Text == address->Text)
+                    error = "the source '" + address->Text + "' is given twice";
+            if (error.empty() && options.Sources.size() == MaxSources)
+                error = "at most " + std::to_string(MaxSources) + " sources";
+            options.Sources.push_back(*address);
+            options.Source = options.Sources.front();
             continue;
         }
         // "--name value" or "--name=value".
@@ -331,9 +366,13 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
         else if (rule.Min && *rule.Min >= *rule.Max)
             error = "--lane-min must be less than --lane-max (" + which + ")";
     }
-    if (error.empty() && options.SendTo && options.Source.Kind != TSourceAddress::TKind::Udp)
+    const auto some = [&options](TSourceAddress::TKind kind) {
+        return std::any_of(options.Sources.begin(), options.Sources.end(),
+                           [kind](const TSourceAddress &address) { return address.Kind == kind; });
+    };
+    if (error.empty() && options.SendTo && !some(TSourceAddress::TKind::Udp))
         error = "--send-to goes with a udp:// source";
-    if (error.empty() && !options.SendTopic.empty() && options.Source.Kind != TSourceAddress::TKind::Mqtt)
+    if (error.empty() && !options.SendTopic.empty() && !some(TSourceAddress::TKind::Mqtt))
         error = "--send-topic goes with an mqtt:// source";
     if (error.empty() && options.Lanes.size() > MaxLanes)
         error = "at most " + std::to_string(MaxLanes) + " lanes";
@@ -342,8 +381,10 @@ TOptionsResult ParseOptions(std::span<const std::string_view> args)
 
 std::string_view HelpText()
 {
-    return R"(Usage: kymoplot [SOURCE] [OPTIONS]
-Plots the numbers of a text stream live, a trace per channel.
+    return R"(Usage: kymoplot [SOURCE...] [OPTIONS]
+Plots the numbers of a text stream live, a trace per channel. Several
+sources (up to 8) are read at once, each on its own; a channel name two of
+them use gets the source's short name after it (temp@ttyUSB0).
 
 Sources:
   - (or none)                 standard input
@@ -414,7 +455,8 @@ Options:
                     number of samples with --x samples (default 500)
   --history N       samples kept per channel (default 100000, at most 1000000)
   --record FILE     appends every value received to FILE as CSV rows
-                    time,channel,value (seconds since the start)
+                    time,channel,value (seconds since the start); with
+                    several sources time,source,channel,value
   --replay FILE     plays a record written by --record in its own time, in
                     place of a source
   --speed N         plays it N times as fast (default 1); 0 loads it all at

@@ -20,13 +20,20 @@ struct TSourceAddress {
     std::string Host;        // Tcp, Mqtt; Udp: the address to listen on (empty: any)
     int Port = 0;
     std::string Topic;       // Mqtt: the topic filter
+    // What a channel's name gets after an '@' where two sources use it: a
+    // path's file name ("ttyUSB0"), "host:port", an MQTT topic without its
+    // wildcards, "stdin".
+    std::string ShortName() const;
 };
 
 struct TPlotOptions {
     // What lies across the width: the values' times (the chart's clock when
     // their line came), or the values in the order they came.
     enum class TXAxis { Time, Samples };
-    TSourceAddress Source;
+    TSourceAddress Source;  // the first of Sources
+    // Every source, in the order given (each read on its own thread); one,
+    // standard input, when none is given.
+    std::vector<TSourceAddress> Sources{TSourceAddress()};
     std::optional<double> Min, Max;  // both or neither: a fixed range, clipped; otherwise the range fits
     // Lanes stacked top to bottom, each a chart with its own scale (empty:
     // one lane of every channel, on Min and Max).
@@ -59,6 +66,8 @@ struct TOptionsResult {
     std::string Error;  // empty when they are right
 };
 TOptionsResult ParseOptions(std::span<const std::string_view> args);
+// Sources read at once, at most.
+inline constexpr std::size_t MaxSources = 8;
 // A source as the command line gives it, or why it is not one.
 std::optional<TSourceAddress> ParseSource(std::string_view text, std::string &error);
 

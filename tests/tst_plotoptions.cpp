@@ -165,7 +165,12 @@ private slots:
         QTest::newRow("max infinite") << QStringList{"--min", "0", "--max", "inf"} << "--max takes a number";
         QTest::newRow("min above max") << QStringList{"--min", "3.3", "--max", "-0.5"} << "--min must be less than --max";
         QTest::newRow("flag with a value") << QStringList{"--exit-at-end=yes"} << "--exit-at-end takes no value";
-        QTest::newRow("two sources") << QStringList{"a", "b"} << "more than one source: 'a' and 'b'";
+        QTest::newRow("a source twice") << QStringList{"a", "b", "a"} << "the source 'a' is given twice";
+        QTest::newRow("nine sources") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"} << "at most 8 sources";
+        QTest::newRow("replay and sources") << QStringList{"--replay", "r.csv", "a", "b"}
+                                            << "--replay plays a record in place of a source, not with 'a'";
+        QTest::newRow("send-to without udp") << QStringList{"a", "tcp://h:1", "--send-to", "h:2"}
+                                             << "--send-to goes with a udp:// source";
         QTest::newRow("unknown scheme") << QStringList{"http://x"} << "source 'http://x': unknown kind of source";
         QTest::newRow("tcp without port") << QStringList{"tcp://host"} << "source 'tcp://host': no port";
         QTest::newRow("tcp without host") << QStringList{"tcp://:5"} << "source 'tcp://:5': no host";
@@ -197,6 +202,44 @@ private slots:
                                                    "--lane=6", "--lane=7", "--lane=8", "--lane=9"}
                                     << "at most 8 lanes";
     }
+    // Every source in the order given, the first also as Source; none is standard input.
+    void severalSources()
+    {
+        const TOptionsResult result = Parse({"/dev/ttyUSB0", "--baud", "9600", "mqtt://broker/lab/+/temp", "udp://:5001",
+                                             "--send-topic", "cmd"});
+        QCOMPARE(QString::fromStdString(result.Error), QString());
+        const auto &sources = result.Options.Sources;
+        QCOMPARE(sources.size(), std::size_t(3));
+        QCOMPARE(sources[0].Kind, Kind::Path);
+        QCOMPARE(sources[1].Kind, Kind::Mqtt);
+        QCOMPARE(sources[2].Kind, Kind::Udp);
+        QCOMPARE(result.Options.Source.Text, sources[0].Text);
+        const TOptionsResult none = Parse({});
+        QCOMPARE(none.Options.Sources.size(), std::size_t(1));
+        QCOMPARE(none.Options.Sources[0].Kind, Kind::Stdin);
+    }
+
+    void shortNames_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("serial port") << "/dev/ttyUSB0" << "ttyUSB0";
+        QTest::newRow("relative file") << "log.txt" << "log.txt";
+        QTest::newRow("folder's slash") << "/tmp/fifo/" << "fifo";
+        QTest::newRow("stdin") << "-" << "stdin";
+        QTest::newRow("tcp") << "tcp://bench:5000" << "bench:5000";
+        QTest::newRow("udp any") << "udp://:5001" << "udp:5001";
+        QTest::newRow("mqtt levels") << "mqtt://broker/lab/+/temp" << "lab/temp";
+        QTest::newRow("mqtt all") << "mqtt://broker/#" << "broker";
+    }
+    void shortNames()
+    {
+        QFETCH(QString, source);
+        const TOptionsResult result = Parse({source});
+        QCOMPARE(QString::fromStdString(result.Error), QString());
+        QTEST(QString::fromStdString(result.Options.Source.ShortName()), "name");
+    }
+
     // Lanes in the order given, each with its members and its own range or none.
     void lanes()
     {
