@@ -12,7 +12,7 @@
 
 namespace Kymoplot {
 
-TFileSource::TFileSource(TIntake &intake, bool endAtEnd, const QString &path, TOtherSource notAFile)
+TFileSource::TFileSource(TIntakeInput intake, bool endAtEnd, const QString &path, TOtherSource notAFile)
     : TSource(intake, endAtEnd), path_(path), notAFile_(std::move(notAFile)), timer_(this)
 {
     timer_.setSingleShot(true);

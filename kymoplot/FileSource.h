@@ -29,7 +29,7 @@ class TFileSource : public TSource {
 public:
     // notAFile makes the source for a path that is not a regular file.
     using TOtherSource = std::function<std::unique_ptr<TSource>()>;
-    TFileSource(TIntake &intake, bool endAtEnd, const QString &path, TOtherSource notAFile);
+    TFileSource(TIntakeInput intake, bool endAtEnd, const QString &path, TOtherSource notAFile);
     ~TFileSource() override;
 
     void Start() override;

@@ -19,6 +19,9 @@ constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 TIntake::TIntake(TFeed feed, TRecorder *recorder, TClock::time_point start)
     : recorder_(recorder), start_(start), lastFlush_(start)
 {
+    inputs_.push_back(std::make_unique<TInput>(*this, std::string()));
+    for (int channel = 0; channel < TLineParser::MaxChannels; ++channel)
+        inputs_.front()->Global[std::size_t(channel)] = channel;  // one source: its own numbers
     SetLanes({std::move(feed)}, {});
     for (std::atomic<double> &value : newest_)
         value.store(std::nan(""), std::memory_order_relaxed);
@@ -31,23 +34,62 @@ void TIntake::SetRows(bool rows)
     rows_ = rows;
 }
 
+void TIntake::SetSources(std::vector<std::string> names)
+{
+    const std::lock_guard turn(reading_);
+    if (names.empty())
+        names.emplace_back();
+    inputs_.clear();
+    for (std::string &name : names) {
+        const auto taken = [this](const std::string &name) {
+            return std::any_of(inputs_.begin(), inputs_.end(), [&](const auto &input) { return input->Name == name; });
+        };
+        std::string unique = name;
+        for (int n = 2; taken(unique); ++n)
+            unique = name + '-' + std::to_string(n);
+        inputs_.push_back(std::make_unique<TInput>(*this, unique));
+        Configure(*inputs_.back());
+    }
+    // One source keeps its own numbers; several number theirs as they come.
+    if (inputs_.size() == 1)
+        for (int channel = 0; channel < TLineParser::MaxChannels; ++channel)
+            inputs_.front()->Global[std::size_t(channel)] = channel;
+}
+
+void TIntake::Configure(TInput &input)
+{
+    input.Parser.SetFormat(format_);
+    if (timed_)
+        input.Parser.SetTimeField(timeField_, timeUnits_);  // the parser gives seconds
+    if (!jsonTime_.empty())
+        input.Parser.SetJsonTime(jsonTime_, jsonUnits_);
+}
+
 void TIntake::SetTimeField(std::string_view field, double perSecond)
 {
     const std::lock_guard turn(reading_);
-    parser_.SetTimeField(field, perSecond);  // the parser gives seconds
+    timeField_ = std::string(field);
+    timeUnits_ = perSecond;
     timed_ = true;
+    for (const auto &input : inputs_)
+        Configure(*input);
 }
 
 void TIntake::SetFormat(TLineFormat format)
 {
     const std::lock_guard turn(reading_);
-    parser_.SetFormat(format);
+    format_ = format;
+    for (const auto &input : inputs_)
+        Configure(*input);
 }
 
 void TIntake::SetJsonTime(std::string key, double perSecond)
 {
     const std::lock_guard turn(reading_);
-    parser_.SetJsonTime(std::move(key), perSecond);
+    jsonTime_ = std::move(key);
+    jsonUnits_ = perSecond;
+    for (const auto &input : inputs_)
+        Configure(*input);
 }
 
 void TIntake::SetLanes(std::vector<TFeed> feeds, std::vector<TLaneRule> rules)
@@ -92,13 +134,17 @@ void TIntake::Held(const std::function<void()> &takeAll, const std::function<voi
 
 TIntake::TRoute TIntake::Place(int channel)
 {
-    std::string name;
+    std::string name, alias;
     {
         const std::lock_guard lock(lock_);
         if (std::size_t(channel) < names_.size())
             name = names_[std::size_t(channel)];
     }
-    const int lane = std::min(LaneOf(laneRules_, name, channel), routes_.Lanes() - 1);
+    // A lane may name a channel of several sources' by its full name, which
+    // it only takes once another source shares its name.
+    if (!nameSources_[std::size_t(channel)].empty() && !givenNames_[std::size_t(channel)].empty())
+        alias = givenNames_[std::size_t(channel)] + '@' + nameSources_[std::size_t(channel)];
+    const int lane = std::min(LaneOf(laneRules_, name, channel, alias), routes_.Lanes() - 1);
     const TRoute route = routes_.Place(channel, lane);
     route_[std::size_t(channel)] = route;
     PublishRoutes();
@@ -170,18 +216,20 @@ bool TIntake::RemoveLane(int lane, const std::function<void()> &takeAll)
     return done;
 }
 
-void TIntake::Read(std::string_view bytes)
+void TIntake::Read(std::string_view bytes, int source)
 {
     const auto turn = Turn();
-    console_.Append(bytes, Received());
-    parser_.Feed(bytes);
+    TInput &input = Input(source);
+    ToConsole(input, bytes, Received(input));
+    input.Parser.Feed(bytes);
     Publish();
 }
 
-void TIntake::ReadMessage(std::string_view payload, std::string_view topic)
+void TIntake::ReadMessage(std::string_view payload, std::string_view topic, int source)
 {
     const auto turn = Turn();
-    const std::uint64_t stamp = Received();
+    TInput &input = Input(source);
+    const std::uint64_t stamp = Received(input);
     {
         // A message a line (or more), after its topic.
         std::string shown;
@@ -190,34 +238,61 @@ void TIntake::ReadMessage(std::string_view payload, std::string_view topic)
         shown.append(payload);
         if (shown.empty() || shown.back() != '\n')
             shown.push_back('\n');
-        console_.Append(shown, stamp);
+        ToConsole(input, shown, stamp);
     }
-    parser_.ParseMessage(payload, topic);
+    input.Parser.ParseMessage(payload, topic);
     Publish();
 }
 
-std::uint64_t TIntake::Received()
+void TIntake::ToConsole(TInput &input, std::string_view bytes, std::uint64_t stamp)
+{
+    if (inputs_.size() == 1) {
+        console_.Append(bytes, stamp);
+        return;
+    }
+    // Whole lines only, each after its source's name: sources take turns
+    // mid-line. A line longer than the console keeps goes as it is.
+    std::string lines;
+    for (;;) {
+        const std::size_t end = bytes.find('\n');
+        if (end == std::string_view::npos)
+            break;
+        lines.append(input.Name).append(": ").append(input.ConsoleLine).append(bytes.substr(0, end + 1));
+        input.ConsoleLine.clear();
+        bytes.remove_prefix(end + 1);
+    }
+    input.ConsoleLine.append(bytes);
+    if (input.ConsoleLine.size() > TLineParser::MaxLineBytes) {
+        lines.append(input.Name).append(": ").append(input.ConsoleLine).push_back('\n');
+        input.ConsoleLine.clear();
+    }
+    if (!lines.empty())
+        console_.Append(lines, stamp);
+}
+
+std::uint64_t TIntake::Received(TInput &input)
 {
     const auto stamp =
         std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start_).count());
-    parser_.SetStamp(stamp);
+    input.Parser.SetStamp(stamp);
     return stamp;
 }
 
-void TIntake::Connected()
+void TIntake::Connected(int source)
 {
     const auto turn = Turn();
-    parser_.Connected();
+    Input(source).Parser.Connected();
     Publish();
 }
 
-void TIntake::Restart(bool endedWhole)
+void TIntake::Restart(bool endedWhole, int source)
 {
     const auto turn = Turn();
+    TLineParser &parser = Input(source).Parser;
     if (endedWhole)
-        parser_.Finish();
+        parser.Finish();
     else
-        parser_.DropPartialLine();
+        parser.DropPartialLine();
     Publish();
 }
 
@@ -227,10 +302,10 @@ void TIntake::Close()
     FlushRecord();
 }
 
-void TIntake::End()
+void TIntake::End(int source)
 {
     const auto turn = Turn();
-    parser_.Finish();
+    Input(source).Parser.Finish();
     Publish();
     FlushRecord();
 }
@@ -255,24 +330,85 @@ void TIntake::FlushRecord()
     recordError_ = recorder_->Error();
 }
 
-void TIntake::ChannelNamed(int channel, const std::string &name)
+int TIntake::GlobalOf(TInput &input, int channel, bool name)
+{
+    int &global = input.Global[std::size_t(channel)];
+    if (global != NoChannel)
+        return global;
+    if (channels_ == TLineParser::MaxChannels) {
+        global = RefusedChannel;
+        std::string refused = channel < input.Parser.Channels() ? input.Parser.Name(channel) : std::to_string(channel);
+        refused.append("@").append(input.Name);
+        const std::lock_guard lock(lock_);
+        if (refusedNames_.size() < TLineParser::MaxRefusedNames)
+            refusedNames_.push_back(std::move(refused));
+        return global;
+    }
+    global = channels_++;
+    if (name)
+        Name(global, channel < input.Parser.Channels() ? input.Parser.Name(channel) : std::string(), input.Name);
+    return global;
+}
+
+void TIntake::ChannelNamed(TInput &input, int channel, const std::string &name)
+{
+    if (inputs_.size() == 1) {
+        Name(channel, name, {});
+        return;
+    }
+    if (const int global = GlobalOf(input, channel, false); global >= 0)
+        Name(global, name, input.Name);
+}
+
+void TIntake::Name(int channel, const std::string &name, const std::string &source)
 {
     if (recorder_)
-        recorder_->Name(channel, name);
+        recorder_->Name(channel, name, source);
+    givenNames_[std::size_t(channel)] = name;
+    nameSources_[std::size_t(channel)] = source;
     {
         const std::lock_guard lock(lock_);
         if (names_.size() <= std::size_t(channel))
             names_.resize(std::size_t(channel) + 1);
         names_[std::size_t(channel)] = name;
     }
+    if (inputs_.size() > 1 || !source.empty())
+        ShareNames();
     // Placed by its name when it has one.
     const TRoute route = RouteOf(channel);
     feeds_[std::size_t(route.Lane)]->SetCaption(route.Slot, Caption(channel));
     namesVersion_.fetch_add(1, std::memory_order_release);
 }
 
-void TIntake::ChannelUnit(int channel, const std::string &unit)
+// Each channel's name as shown: its own, or with its source's after it
+// where another source's channel has the same.
+void TIntake::ShareNames()
 {
+    const std::size_t count = std::min(names_.size(), givenNames_.size());
+    for (std::size_t channel = 0; channel < count; ++channel) {
+        const std::string &given = givenNames_[channel];
+        bool shared = false;
+        for (std::size_t other = 0; other < count && !shared && !given.empty(); ++other)
+            shared = givenNames_[other] == given && nameSources_[other] != nameSources_[channel];
+        std::string shown = shared ? given + '@' + nameSources_[channel] : given;
+        bool changed = false;
+        {
+            const std::lock_guard lock(lock_);
+            changed = names_[channel] != shown;
+            if (changed)
+                names_[channel] = std::move(shown);
+        }
+        // (A channel not placed yet takes its caption when it is.)
+        if (const TRoute route = route_[channel]; changed && route.Lane >= 0)
+            feeds_[std::size_t(route.Lane)]->SetCaption(route.Slot, Caption(int(channel)));
+    }
+}
+
+void TIntake::ChannelUnit(TInput &input, int channel, const std::string &unit)
+{
+    channel = GlobalOf(input, channel);
+    if (channel < 0)
+        return;
     {
         const std::lock_guard lock(lock_);
         if (units_.size() <= std::size_t(channel))
@@ -283,15 +419,18 @@ void TIntake::ChannelUnit(int channel, const std::string &unit)
 }
 
 // In order with the values: those before it go, the line's own stay.
-void TIntake::ChannelCleared(int channel)
+void TIntake::ChannelCleared(TInput &input, int channel)
 {
+    channel = GlobalOf(input, channel);
+    if (channel < 0)
+        return;
     const TRoute route = RouteOf(channel);
     Kymoline::TKymolineFeed &feed = *feeds_[std::size_t(route.Lane)];
     WaitForRoom(feed, 1);
     feed.ClearChannel(route.Slot);
 }
 
-void TIntake::TextLine(std::string_view text)
+void TIntake::TextLine(TInput &input, std::string_view text)
 {
     // Enough to read in a status bar; cut where a character starts.
     constexpr std::size_t Most = 240;
@@ -299,45 +438,62 @@ void TIntake::TextLine(std::string_view text)
     while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
         --length;
     const std::lock_guard lock(lock_);
-    lastText_.assign(text.substr(0, length));
+    lastText_.clear();
+    if (inputs_.size() > 1)
+        lastText_.append(input.Name).append(": ");
+    lastText_.append(text.substr(0, length));
 }
 
 // Runs of values of one time: the line's, or (Teleplot's samples) each value's own.
-void TIntake::LineParsed(std::span<const TLineValue> values)
+void TIntake::LineParsed(TInput &input, std::span<const TLineValue> values)
 {
     const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
     for (std::size_t from = 0; from < values.size();) {
         std::size_t to = from + 1;
         while (to < values.size() && same(values[to].Time, values[from].Time))
             ++to;
-        TakeRun(values.subspan(from, to - from), values[from].Time);
+        TakeRun(input, values.subspan(from, to - from), values[from].Time);
         from = to;
     }
 }
 
 // The run's time on the axis: the time its line came, or the device's own.
-void TIntake::TakeRun(std::span<const TLineValue> values, double own)
+void TIntake::TakeRun(TInput &input, std::span<const TLineValue> values, double own)
 {
-    const double received = double(parser_.Stamp()) / 1e6;
-    const double device = std::isnan(own) ? parser_.LineTime() : own;
-    deviceTimed_ = deviceTimed_ || !std::isnan(device);
-    const bool timed = timed_ || deviceTimed_;
+    const TLineParser &parser = input.Parser;
+    const double received = double(parser.Stamp()) / 1e6;
+    const double device = std::isnan(own) ? parser.LineTime() : own;
+    input.DeviceTimed = input.DeviceTimed || !std::isnan(device);
+    const bool timed = timed_ || input.DeviceTimed;
     // A value's own time is its channel's: channels that send their samples
     // in batches go back and forth between them, which is no reset of the
     // device's clock. (A run of own times is one channel's.)
-    TDeviceClock &clock = std::isnan(own) ? deviceClock_ : channelClocks_[std::size_t(values.front().Channel)];
+    TDeviceClock &clock = std::isnan(own) ? input.Clock : input.ChannelClocks[std::size_t(values.front().Channel)];
     const double time = timed ? clock.Map(device, received) : received;
+    if (inputs_.size() > 1) {
+        // In all sources' numbering; a channel none was left for is counted.
+        global_.clear();
+        for (TLineValue value : values) {
+            value.Channel = GlobalOf(input, value.Channel);
+            if (value.Channel >= 0)
+                global_.push_back(value);
+            else
+                ++refused_;
+        }
+        values = global_;
+    }
     if (recorder_ && timed)
         recorder_->WriteAt(time, values);
     else if (recorder_)
-        recorder_->Write(parser_.Stamp(), values);
+        recorder_->Write(parser.Stamp(), values);
     Take(time, values);
 }
 
 void TIntake::Take(double time, std::span<const TLineValue> values)
 {
     newestTime_.store(time, std::memory_order_relaxed);
-    if (!rows_) {
+    // Several sources' lines are not rows of one another's channels.
+    if (!rows_ || inputs_.size() > 1) {
         // Each value to its channel alone: a channel the line lacks has no
         // gap there, its trace joins its values on either side.
         WaitForRoom(values.size());
@@ -376,7 +532,7 @@ void TIntake::TakeRecorded(const TRecordRow &row)
     TRecorded &recorded = recorded_;
     const double time = row.Time;
     recorded.Rebased += row.Rebased;
-    const int channel = RecordedChannel(row.Channel);
+    const int channel = RecordedChannel(row.Channel, row.Source);
     if (channel < 0)
         return;
     const std::uint64_t bit = std::uint64_t(1) << channel;
@@ -410,22 +566,25 @@ void TIntake::EndRecordedLine()
 
 // The channel a record's name stands for: the next free one when it is new,
 // or -1 (counted) when none is left.
-int TIntake::RecordedChannel(std::string_view name)
+int TIntake::RecordedChannel(std::string_view name, std::string_view source)
 {
-    std::vector<std::string> &names = recorded_.Names;
+    auto &names = recorded_.Names;
     // Few channels, mostly the same few names in turn: a look along them is quicker than a hash.
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name)
+        if (names[i].second == name && names[i].first == source)
             return int(i);
     if (names.size() >= std::size_t(TLineParser::MaxChannels)) {
         ++recorded_.Counts.Refused;
+        std::string refused(name);
+        if (!source.empty())
+            refused.append("@").append(source);
         const std::lock_guard lock(lock_);
-        if (refusedNames_.size() < TLineParser::MaxRefusedNames && std::find(refusedNames_.begin(), refusedNames_.end(), name) == refusedNames_.end())
-            refusedNames_.emplace_back(name);
+        if (refusedNames_.size() < TLineParser::MaxRefusedNames && std::find(refusedNames_.begin(), refusedNames_.end(), refused) == refusedNames_.end())
+            refusedNames_.push_back(std::move(refused));
         return -1;
     }
-    names.emplace_back(name);
-    ChannelNamed(int(names.size()) - 1, names.back());
+    names.emplace_back(source, name);
+    Name(int(names.size()) - 1, names.back().second, names.back().first);
     return int(names.size()) - 1;
 }
 
@@ -462,29 +621,49 @@ void TIntake::PushRows(double time)
 
 void TIntake::Publish()
 {
-    const TLineCounts &counts = parser_.Counts();
+    TLineCounts counts;
+    std::uint64_t rebased = recorded_.Rebased, missing = 0;
+    for (const auto &input : inputs_) {
+        const TLineCounts &own = input->Parser.Counts();
+        counts.Lines += own.Lines;
+        counts.Values += own.Values;
+        counts.Skipped += own.Skipped;
+        counts.LongLines += own.LongLines;
+        counts.NoiseLines += own.NoiseLines;
+        counts.PartialLines += own.PartialLines;
+        counts.Refused += own.Refused;
+        counts.TextLines += own.TextLines;
+        counts.BadLines += own.BadLines;
+        rebased += input->Clock.Rebased();
+        for (const TDeviceClock &clock : input->ChannelClocks)
+            rebased += clock.Rebased();
+        missing += input->Clock.Missing();
+    }
     const TLineCounts &recorded = recorded_.Counts;
-    std::uint64_t rebased = deviceClock_.Rebased();
-    for (const TDeviceClock &clock : channelClocks_)
-        rebased += clock.Rebased();
     const std::uint64_t totals[] = {counts.Lines + recorded.Lines,
                                     counts.Values + recorded.Values,
                                     counts.Skipped,
                                     counts.LongLines,
                                     counts.NoiseLines,
                                     counts.PartialLines,
-                                    counts.Refused + recorded.Refused,
-                                    rebased + recorded_.Rebased,
-                                    deviceClock_.Missing(),
+                                    counts.Refused + recorded.Refused + refused_,
+                                    rebased,
+                                    missing,
                                     counts.TextLines,
                                     counts.BadLines};
     static_assert(std::size(totals) == std::tuple_size_v<decltype(counts_)>);
     for (std::size_t i = 0; i < counts_.size(); ++i)
         counts_[i].store(totals[i], std::memory_order_relaxed);
-    if (counts.Refused > 0 && recorded.Refused == 0) {
+    // The names a source's parser refused (one source: those alone).
+    if (counts.Refused > 0) {
         const std::lock_guard lock(lock_);
-        if (refusedNames_.size() != parser_.RefusedNames().size())
-            refusedNames_ = parser_.RefusedNames();
+        for (const auto &input : inputs_)
+            for (const std::string &name : input->Parser.RefusedNames()) {
+                std::string shown = inputs_.size() > 1 ? name + '@' + input->Name : name;
+                if (refusedNames_.size() < TLineParser::MaxRefusedNames &&
+                    std::find(refusedNames_.begin(), refusedNames_.end(), shown) == refusedNames_.end())
+                    refusedNames_.push_back(std::move(shown));
+            }
     }
 }
 

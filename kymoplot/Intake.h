@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kymoplot {
@@ -40,16 +41,22 @@ struct TIntakeCounts {
     std::uint64_t DroppedLines() const { return LongLines + NoiseLines + PartialLines + BadLines; }
 };
 
-// Where a source's bytes go, on the source's reading thread: the line
-// grammar, then each line's values to the recorder and to the feed of the
-// chart of each channel's lane (see TLaneRoutes),
+// Where the sources' bytes go, each on its source's reading thread: the
+// source's own line grammar, then each line's values to the recorder and to
+// the feed of the chart of each channel's lane (see TLaneRoutes),
 // as one row of every channel (NaN for those the line lacks; a line that
 // gives a channel two values makes two rows, in order) or value by value
 // (see SetRows). A full feed
 // is waited on rather than dropped from, so that a slow frame never costs a
 // value; only Stop() ends the wait. The totals, names and newest values are
 // read from any thread.
-class TIntake final : private TLineSink {
+//
+// Several sources (SetSources) take turns: each has its own parser and
+// clocks, its channels are numbered among all sources' in the order they
+// come, and a name two sources give their channels gets each one's short
+// name after it ("temp@ttyUSB0"). A source's reading calls are the ones
+// below with its number (see TIntakeInput).
+class TIntake final {
 public:
     using TClock = std::chrono::steady_clock;
 
@@ -78,25 +85,34 @@ public:
     void SetFormat(TLineFormat format);
     void SetJsonTime(std::string key, double perSecond);
 
-    // On the reading thread.
-    void Read(std::string_view bytes);
-    void ReadMessage(std::string_view payload, std::string_view topic = {});
+    // The sources' short names (see TSourceAddress::ShortName), one made
+    // unique with "-2", "-3" where two are alike; set before the first read.
+    // One source, unnamed, until then. With more than one, values go to
+    // the charts value by value (see SetRows) and the console's lines start
+    // with their source's name.
+    void SetSources(std::vector<std::string> names);
+    int Sources() const { return int(inputs_.size()); }
+    const std::string &SourceName(int source) const { return inputs_[std::size_t(source)]->Name; }
+
+    // On source's reading thread.
+    void Read(std::string_view bytes, int source = 0);
+    void ReadMessage(std::string_view payload, std::string_view topic = {}, int source = 0);
     // A new connection to a stream that may be under way: its first line
     // may have been cut.
-    void Connected();
+    void Connected(int source = 0);
     // The stream starts again (a file truncated or replaced). A last line
     // without its end counts when the old stream ended whole (a file
     // replaced, read to its end), not when it was cut (a file truncated).
-    void Restart(bool endedWhole);
+    void Restart(bool endedWhole, int source = 0);
     // The stream has ended: its last line counts, and the record is written out.
-    void End();
+    void End(int source = 0);
     // Nothing to read for now: the record is written out, at most ten times a second.
     void Idle();
     // The source has stopped mid-stream: the record is written out, and a
     // partial last line is not parsed.
     void Close();
     // A record played back: its rows one by one, each channel known by its
-    // name (in the order names first come). Rows of one time make one line
+    // name and source (in the order they first come). Rows of one time make one line
     // until a channel comes again, as they were written; the line goes to
     // the chart at the next row of another time, or at EndOfRecorded().
     // Rows whose time the reader moved up are counted as re-based.
@@ -146,18 +162,54 @@ public:
     std::vector<std::string> RefusedNames() const;
 
 private:
-    void ChannelNamed(int channel, const std::string &name) override;
-    void LineParsed(std::span<const TLineValue> values) override;
-    void ChannelUnit(int channel, const std::string &unit) override;
-    void ChannelCleared(int channel) override;
-    void TextLine(std::string_view text) override;
+    static constexpr int NoChannel = -1;       // a source's channel not numbered yet
+    static constexpr int RefusedChannel = -2;  // none was left for it
+
+    // A source's own: its line grammar and clocks, the numbers its channels
+    // have among all sources', and the console line it has begun.
+    struct TInput final : TLineSink {
+        TInput(TIntake &intake, std::string name) : Intake(intake), Name(std::move(name)) { Global.fill(NoChannel); }
+        void ChannelNamed(int channel, const std::string &name) override { Intake.ChannelNamed(*this, channel, name); }
+        void LineParsed(std::span<const TLineValue> values) override { Intake.LineParsed(*this, values); }
+        void ChannelUnit(int channel, const std::string &unit) override { Intake.ChannelUnit(*this, channel, unit); }
+        void ChannelCleared(int channel) override { Intake.ChannelCleared(*this, channel); }
+        void TextLine(std::string_view text) override { Intake.TextLine(*this, text); }
+
+        TIntake &Intake;
+        std::string Name;
+        TLineParser Parser{*this};
+        TDeviceClock Clock;  // of the lines' times
+        std::array<TDeviceClock, TLineParser::MaxChannels> ChannelClocks;  // of the values' own times
+        bool DeviceTimed = false;  // a line's format has given it a time: the device's clock holds the axis
+        std::array<int, TLineParser::MaxChannels> Global{};  // by the source's channel
+        std::string ConsoleLine;  // begun, not ended
+    };
+
+    TInput &Input(int source) { return *inputs_[std::size_t(source)]; }
+    void Configure(TInput &input);
+    void ChannelNamed(TInput &input, int channel, const std::string &name);
+    void LineParsed(TInput &input, std::span<const TLineValue> values);
+    void ChannelUnit(TInput &input, int channel, const std::string &unit);
+    void ChannelCleared(TInput &input, int channel);
+    void TextLine(TInput &input, std::string_view text);
+    // The number among all sources' of input's channel, given one when it
+    // is new (and named as its parser names it, unless name is false);
+    // RefusedChannel when none is left.
+    int GlobalOf(TInput &input, int channel, bool name = true);
+    // Names channel (all sources' numbering) name, from the source named
+    // source; the names it shares with another source's channel get '@'
+    // and the source's name, the chart's captions with them.
+    void Name(int channel, const std::string &name, const std::string &source);
+    void ShareNames();
     // Values of one time (the line's, or their own) to the record and the chart.
-    void TakeRun(std::span<const TLineValue> values, double own);
+    void TakeRun(TInput &input, std::span<const TLineValue> values, double own);
     void Take(double time, std::span<const TLineValue> values);
-    int RecordedChannel(std::string_view name);
+    // The console's lines, each after its source's name when there are several.
+    void ToConsole(TInput &input, std::string_view bytes, std::uint64_t stamp);
+    int RecordedChannel(std::string_view name, std::string_view source);
     void EndRecordedLine();
     // Stamps the bytes read now (microseconds since the start).
-    std::uint64_t Received();
+    std::uint64_t Received(TInput &input);
     // The reading calls' turn: after any lane edit the window is waiting to make.
     std::unique_lock<std::mutex> Turn();
     // Runs change with the reading held (see MoveChannel).
@@ -187,14 +239,22 @@ private:
     TRecorder *recorder_ = nullptr;
     TClock::time_point start_;
     TClock::time_point lastFlush_;
-    TLineParser parser_{*this};
+    std::vector<std::unique_ptr<TInput>> inputs_;  // by source
+    std::vector<TLineValue> global_;  // a run's values in all sources' numbering
+    int channels_ = 0;                // numbered among all sources' (several sources)
+    std::uint64_t refused_ = 0;       // values of a source's channel for which none was left
+    std::array<std::string, TLineParser::MaxChannels> givenNames_;   // as their sources gave them
+    std::array<std::string, TLineParser::MaxChannels> nameSources_;  // which source gave each
+    // How lines are read, for every source.
+    TLineFormat format_ = TLineFormat::Auto;
+    std::string timeField_;
+    double timeUnits_ = 1;
+    std::string jsonTime_;
+    double jsonUnits_ = 1;
     std::atomic<bool> stopping_{false};
     std::array<std::atomic<std::uint64_t>, 11> counts_{};
     bool timed_ = false;  // the lines carry their own time
-    bool deviceTimed_ = false;  // a line's format has given it a time: the device's clock holds the axis
     bool rows_ = true;    // see SetRows
-    TDeviceClock deviceClock_;  // of the lines' times
-    std::array<TDeviceClock, TLineParser::MaxChannels> channelClocks_;  // of the values' own times
     std::array<std::atomic<double>, TLineParser::MaxChannels> newest_;
     std::atomic<double> newestTime_;
     // Playing a record back: the line being gathered, the channels by name,
@@ -203,7 +263,7 @@ private:
         std::vector<TLineValue> Line;
         std::uint64_t InLine = 0;  // a bit for each channel in Line
         double Time = 0;           // Line's
-        std::vector<std::string> Names;  // index: channel
+        std::vector<std::pair<std::string, std::string>> Names;  // source and name; index: channel
         TLineCounts Counts;
         std::uint64_t Rebased = 0;
     } recorded_;

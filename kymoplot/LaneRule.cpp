@@ -68,11 +68,11 @@ bool TLaneRule::Names(std::string_view member, std::string_view name, int channe
     return member == name;
 }
 
-int LaneOf(std::span<const TLaneRule> lanes, std::string_view name, int channel)
+int LaneOf(std::span<const TLaneRule> lanes, std::string_view name, int channel, std::string_view alias)
 {
     for (std::size_t lane = 0; lane < lanes.size(); ++lane)
         for (const std::string &member : lanes[lane].Members)
-            if (TLaneRule::Names(member, name, channel))
+            if (TLaneRule::Names(member, name, channel) || (!alias.empty() && member == alias))
                 return int(lane);
     return lanes.empty() ? 0 : int(lanes.size()) - 1;
 }

@@ -26,8 +26,9 @@ struct TLaneRule {
     static bool Names(std::string_view member, std::string_view name, int channel);
 };
 
-// The first lane of lanes that names the channel; a channel none names goes
-// to the last lane (0 when there are none).
-int LaneOf(std::span<const TLaneRule> lanes, std::string_view name, int channel);
+// The first lane of lanes that names the channel, by its name or by alias
+// (a name it also answers to: "temp@ttyUSB0" for a source's "temp"); a
+// channel none names goes to the last lane (0 when there are none).
+int LaneOf(std::span<const TLaneRule> lanes, std::string_view name, int channel, std::string_view alias = {});
 
 }  // namespace Kymoplot

@@ -9,7 +9,7 @@
 
 namespace Kymoplot {
 
-TMqttSource::TMqttSource(TIntake &intake, bool endAtEnd, const QString &host, int port, const QString &topic)
+TMqttSource::TMqttSource(TIntakeInput intake, bool endAtEnd, const QString &host, int port, const QString &topic)
     : TSource(intake, endAtEnd),
       host_(host.toStdString()),
       port_(port),

@@ -18,7 +18,7 @@ class TMqttSource : public TSource {
     Q_OBJECT
 
 public:
-    TMqttSource(TIntake &intake, bool endAtEnd, const QString &host, int port, const QString &topic);
+    TMqttSource(TIntakeInput intake, bool endAtEnd, const QString &host, int port, const QString &topic);
     ~TMqttSource() override;
     void Start() override;
     QString Send(const QByteArray &bytes) override;

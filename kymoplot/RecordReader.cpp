@@ -122,8 +122,9 @@ TRecordReader::TResult TRecordReader::Next(TRecordRow &row)
         if (!header_) {
             if (text.starts_with(ByteOrderMark))  // saved again by a spreadsheet
                 text.remove_prefix(ByteOrderMark.size());
-            if (text != Header)
+            if (text != Header && text != SourcesHeader)
                 return Fail("not a record: it begins " + Shown(text) + ", where a record's header \"time,channel,value\" stands");
+            sources_ = text == SourcesHeader;
             header_ = true;
         } else if (!text.empty()) {  // a blank line (an editor's last one) carries nothing
             if (!ParseRow(text, row))
@@ -139,49 +140,69 @@ TRecordReader::TResult TRecordReader::Next(TRecordRow &row)
     return TResult::Error;
 }
 
+bool TRecordReader::TakeField(std::string_view &rest, std::string_view &field, std::string &unquoted, std::string_view what)
+{
+    const std::string shape = sources_ ? "time,source,channel,value" : "time,channel,value";
+    if (!rest.empty() && rest.front() == '"') {
+        unquoted.clear();
+        std::size_t i = 1;
+        for (;; ++i) {
+            if (i >= rest.size()) {
+                Fail("the " + std::string(what) + "'s quote is not closed");
+                return false;
+            }
+            if (rest[i] == '"' && i + 1 < rest.size() && rest[i + 1] == '"')
+                unquoted += rest[i++];
+            else if (rest[i] == '"')
+                break;
+            else
+                unquoted += rest[i];
+        }
+        rest.remove_prefix(i + 1);
+        if (rest.empty() || rest.front() != ',') {
+            Fail("expected a comma after the " + std::string(what) + "'s closing quote");
+            return false;
+        }
+        field = unquoted;
+        rest.remove_prefix(1);
+        return true;
+    }
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) {
+        Fail("expected " + shape + ", found " + (sources_ && what == "channel" ? "three fields" : "two fields"));
+        return false;
+    }
+    field = rest.substr(0, comma);
+    rest.remove_prefix(comma + 1);
+    return true;
+}
+
 bool TRecordReader::ParseRow(std::string_view text, TRecordRow &row)
 {
     const auto no = [this](const std::string &reason) {
         Fail(reason);
         return false;
     };
+    const std::string shape = sources_ ? "time,source,channel,value" : "time,channel,value";
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos)
-        return no("expected time,channel,value, found one field");
+        return no("expected " + shape + ", found one field");
     const std::string_view time = text.substr(0, comma);
     std::string_view rest = text.substr(comma + 1);
-    if (!rest.empty() && rest.front() == '"') {
-        channel_.clear();
-        std::size_t i = 1;
-        for (;; ++i) {
-            if (i >= rest.size())
-                return no("the channel's quote is not closed");
-            if (rest[i] == '"' && i + 1 < rest.size() && rest[i + 1] == '"')
-                channel_ += rest[i++];
-            else if (rest[i] == '"')
-                break;
-            else
-                channel_ += rest[i];
-        }
-        rest.remove_prefix(i + 1);
-        if (rest.empty() || rest.front() != ',')
-            return no("expected a comma after the channel's closing quote");
-        row.Channel = channel_;
-        rest.remove_prefix(1);
-    } else {
-        const std::size_t second = rest.find(',');
-        if (second == std::string_view::npos)
-            return no("expected time,channel,value, found two fields");
-        row.Channel = rest.substr(0, second);
-        rest.remove_prefix(second + 1);
-    }
+    row.Source = {};
+    if (sources_ && !TakeField(rest, row.Source, source_, "source"))
+        return false;
+    if (!TakeField(rest, row.Channel, channel_, "channel"))
+        return false;
     if (rest.find(',') != std::string_view::npos)
-        return no("expected time,channel,value, found more fields");
+        return no("expected " + shape + ", found more fields");
     std::string why;
     if (!Number(time, row.Time, "the time", why))
         return no(why);
     if (!std::isfinite(row.Time))
         return no("the time " + Shown(time) + " is not finite");
+    if (sources_ && row.Source.empty())
+        return no("the source has no name");
     if (row.Channel.empty())
         return no("the channel has no name");
     if (!Number(rest, row.Value, "the value", why))

@@ -7,18 +7,21 @@
 
 namespace Kymoplot {
 
-// One value of a record: its time in seconds, its channel's name (or the
-// channel's number, for one that had none) and the value.
+// One value of a record: its time in seconds, its source (a record of
+// several), its channel's name (or the channel's number, for one that had
+// none) and the value.
 struct TRecordRow {
     double Time = 0;
+    std::string_view Source;   // empty in a record of one source; valid until the reader is next used
     std::string_view Channel;  // valid until the reader is next used
     double Value = 0;
     bool Rebased = false;  // the record's time went back here: moved up to the last
 };
 
 // Reads back a record as TRecorder writes it: the header "time,channel,value"
-// and then a row a value, "time,channel,value" (the channel a CSV field,
-// quoted where it holds a comma, a quote or a line end; "\r\n" ends a row
+// and then a row a value, "time,channel,value", or (several sources) the
+// header and rows "time,source,channel,value" (the source and the channel
+// CSV fields, quoted where they hold a comma, a quote or a line end; "\r\n" ends a row
 // as "\n" does). Bytes are appended as they are read and rows taken one at a
 // time, so that a player can stop between any two. The first thing that is
 // not such a record stops the reader for good, with its line and the reason.
@@ -51,6 +54,7 @@ public:
     std::uint64_t Rows() const { return rows_; }
 
     static constexpr std::string_view Header = "time,channel,value";
+    static constexpr std::string_view SourcesHeader = "time,source,channel,value";
     // Longer rows are not a record's: names are short, numbers shorter.
     static constexpr std::size_t MostRowBytes = std::size_t(64) << 10;
 
@@ -61,10 +65,16 @@ private:
     // inside quotes into lines.
     std::size_t RowEnd(std::uint64_t &lines) const;
     bool ParseRow(std::string_view text, TRecordRow &row);
+    // The CSV field rest starts with, up to its comma (taken too) into
+    // field (unquoted into unquoted where it is quoted); false when it is
+    // not one.
+    bool TakeField(std::string_view &rest, std::string_view &field, std::string &unquoted, std::string_view what);
 
     std::string buffer_;
     std::size_t start_ = 0;  // where the next row starts in buffer_
     std::string channel_;    // an unquoted name, for rows that quote theirs
+    std::string source_;     // the same for the source
+    bool sources_ = false;   // the rows have a source column
     std::string error_;
     std::uint64_t line_ = 1;
     std::uint64_t rows_ = 0;

@@ -52,10 +52,11 @@ inline char *Put(char *out, const char *from, std::size_t n)
 
 }  // namespace
 
-bool TRecorder::Open(const std::string &path)
+bool TRecorder::Open(const std::string &path, bool sources)
 {
     Close();
     path_ = path;
+    sources_ = sources;
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         error_ = "cannot record to " + path + ": " + std::strerror(errno);
@@ -64,14 +65,30 @@ bool TRecorder::Open(const std::string &path)
     struct stat info {};
     const bool regular = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
     const std::uint64_t size = regular ? std::uint64_t(info.st_size) : 0;
+    const std::string_view header = sources ? "time,source,channel,value\n" : "time,channel,value\n";
+    const std::string_view other = sources ? "time,channel,value\n" : "time,source,channel,value\n";
+    // Rows of the other shape appended to a record would make it unreadable.
+    if (const int reading = size > 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1; reading >= 0) {
+        char first[32];
+        const ssize_t got = ::pread(reading, first, sizeof first, 0);
+        ::close(reading);
+        if (got > 0 && std::string_view(first, std::size_t(got)).starts_with(other)) {
+            error_ = "cannot record to " + path + ": it is a record of " + (sources ? "one source" : "several sources") +
+                     ", and these rows have " + (sources ? "a source column" : "none");
+            ::close(fd_);
+            fd_ = -1;
+            return false;
+        }
+    }
     writer_ = std::make_unique<TRecordWriter>(fd_, size, path);
     if (size == 0 && regular) {
-        constexpr std::string_view header = "time,channel,value\n";
         std::memcpy(rows_.Room(header.size()), header.data(), header.size());
         rows_.Size += header.size();
     }
     for (int i = 0; i < int(channels_.size()); ++i) {
         channels_[std::size_t(i)] = std::to_string(i);
+        if (sources)
+            channels_[std::size_t(i)].insert(0, 1, ',');  // no source
         starts_[std::size_t(i)].Version = 0;
     }
     error_.clear();
@@ -80,10 +97,17 @@ bool TRecorder::Open(const std::string &path)
     return Flush();
 }
 
-void TRecorder::Name(int channel, std::string_view name)
+void TRecorder::Name(int channel, std::string_view name, std::string_view source)
 {
     if (channel >= 0 && channel < int(channels_.size())) {
-        channels_[std::size_t(channel)] = name.empty() ? std::to_string(channel) : CsvField(name);
+        std::string field = name.empty() ? std::to_string(channel) : std::string(name);
+        if (sources_)
+            field = CsvField(source) + ',' + CsvField(field);
+        else if (!source.empty())
+            field = CsvField(field + '@' + std::string(source));
+        else
+            field = CsvField(field);
+        channels_[std::size_t(channel)] = std::move(field);
         starts_[std::size_t(channel)].Version = 0;  // made again with the new name
     }
 }

@@ -12,9 +12,10 @@
 
 namespace Kymoplot {
 
-// Appends every value received to a CSV file, as rows "time,channel,value":
-// the time in seconds since the start with microseconds, the channel's name
-// (or its index while it has none), the value as the shortest text that
+// Appends every value received to a CSV file, as rows "time,channel,value"
+// (of several sources, "time,source,channel,value"): the time in seconds
+// since the start with microseconds, the source's short name, the
+// channel's name (or its index while it has none), the value as the shortest text that
 // reads back as the same double. Rows gather in a buffer, which a thread of
 // the recorder's own writes out when it fills, while the next one fills; on
 // Flush() and on Close() all is written before they return. When the file
@@ -29,10 +30,15 @@ public:
     ~TRecorder() { Close(); }
 
     // Opens path for appending (made if missing; a new or empty file gets the
-    // header row first). False, with Error() saying why, when it cannot.
-    bool Open(const std::string &path);
+    // header row first), with a source column when sources is true. False,
+    // with Error() saying why, when it cannot, or when the file is a record
+    // with the other header (its rows would no longer read back).
+    bool Open(const std::string &path, bool sources = false);
     bool IsOpen() const { return fd_ >= 0; }
-    void Name(int channel, std::string_view name);
+    // Channel's name, and the source it comes from (empty: the only one);
+    // without a source column, a source's name follows the channel's after
+    // an '@'.
+    void Name(int channel, std::string_view name, std::string_view source = {});
     void Write(std::uint64_t microseconds, std::span<const TLineValue> values);
     // The same at a time in seconds (a device's), written as the shortest
     // text that reads back as it.
@@ -51,6 +57,7 @@ private:
     static constexpr std::size_t FlushBytes = std::size_t(1) << 20;
 
     int fd_ = -1;
+    bool sources_ = false;  // the rows have a source column
     bool stopped_ = false;  // as the writer said when last asked
     std::uint64_t notRecorded_ = 0;  // values not handed to the writer, once it stopped
     std::string path_;

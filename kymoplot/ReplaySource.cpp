@@ -12,7 +12,7 @@
 
 namespace Kymoplot {
 
-TReplaySource::TReplaySource(TIntake &intake, const QString &path, double speed)
+TReplaySource::TReplaySource(TIntakeInput intake, const QString &path, double speed)
     : TSource(intake, true), path_(path), speed_(speed), timer_(this)
 {
     timer_.setSingleShot(true);

@@ -17,7 +17,7 @@ class TReplaySource : public TSource {
     Q_OBJECT
 
 public:
-    TReplaySource(TIntake &intake, const QString &path, double speed);
+    TReplaySource(TIntakeInput intake, const QString &path, double speed);
     ~TReplaySource() override;
 
     void Start() override;

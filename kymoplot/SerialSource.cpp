@@ -15,7 +15,7 @@ QString TSerialSource::Send(const QByteArray &bytes)
     return {};
 }
 
-TSerialSource::TSerialSource(TIntake &intake, bool endAtEnd, const QString &path, int baud)
+TSerialSource::TSerialSource(TIntakeInput intake, bool endAtEnd, const QString &path, int baud)
     : TSource(intake, endAtEnd), path_(path), baud_(baud), port_(this), retry_(this)
 {
     RetryEverySecond(retry_, &TSerialSource::Open);

@@ -14,7 +14,7 @@ class TSerialSource : public TSource {
     Q_OBJECT
 
 public:
-    TSerialSource(TIntake &intake, bool endAtEnd, const QString &path, int baud);
+    TSerialSource(TIntakeInput intake, bool endAtEnd, const QString &path, int baud);
     void Start() override;
     QString Send(const QByteArray &bytes) override;
     void Stop() override;

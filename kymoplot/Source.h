@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IntakeInput.h"
+
 #include <QIODevice>
 #include <QObject>
 #include <QTimer>
@@ -7,7 +9,6 @@
 
 namespace Kymoplot {
 
-class TIntake;
 class TSourceStatus;
 
 // A kind of stream the plotter reads: it runs on a thread of its own (see
@@ -23,7 +24,7 @@ public:
 
     // endAtEnd: whether the end of a stream ends the source (--exit-at-end)
     // or it waits for more (a file followed, a peer reconnected).
-    TSource(TIntake &intake, bool endAtEnd) : intake_(intake), endAtEnd_(endAtEnd) {}
+    TSource(TIntakeInput intake, bool endAtEnd) : intake_(intake), endAtEnd_(endAtEnd) {}
 
     // On the source's thread, once.
     virtual void Start() = 0;
@@ -55,7 +56,7 @@ protected:
     // that a script's run ends rather than waits.
     void ReportFailure(const QString &text);
 
-    TIntake &intake_;
+    TIntakeInput intake_;
     const bool endAtEnd_;
 
 private:

@@ -35,7 +35,7 @@ bool IsTerminal(const QString &path)
 
 // A path that is not a regular file: a terminal is read as a serial port,
 // anything else (a FIFO, a device, a socket) as a stream.
-TSource *MakeStream(TIntake &intake, bool endAtEnd, const QString &path, int baud)
+TSource *MakeStream(TIntakeInput intake, bool endAtEnd, const QString &path, int baud)
 {
     if (IsTerminal(path))
         return new TSerialSource(intake, endAtEnd, path, baud);
@@ -44,8 +44,8 @@ TSource *MakeStream(TIntake &intake, bool endAtEnd, const QString &path, int bau
 
 }  // namespace
 
-TSourceThread::TSourceThread(const TPlotOptions &options, TIntake &intake, QObject *parent)
-    : QThread(parent), options_(options), intake_(intake), poll_(this)
+TSourceThread::TSourceThread(const TPlotOptions &options, TIntake &intake, int source, QObject *parent)
+    : QThread(parent), options_(options), intake_(intake), source_(source), poll_(this)
 {
     setObjectName(QStringLiteral("source"));
     connect(&poll_, &QTimer::timeout, this, &TSourceThread::Pass);
@@ -56,7 +56,7 @@ TSourceThread::~TSourceThread()
     Stop();
 }
 
-TSource *TSourceThread::Make(const TPlotOptions &options, TIntake &intake)
+TSource *TSourceThread::Make(const TPlotOptions &options, TIntakeInput intake)
 {
     if (!options.Replay.empty())
         return new TReplaySource(intake, QString::fromStdString(options.Replay), options.Speed);
@@ -89,7 +89,7 @@ TSource *TSourceThread::Make(const TPlotOptions &options, TIntake &intake)
         return MakeStream(intake, endAtEnd, path, baud);
     // A file, or a path still to come, which may turn out to be a FIFO or a
     // serial port plugged in later (or a folder, which it refuses).
-    return new TFileSource(intake, endAtEnd, path, [&intake, endAtEnd, path, baud] {
+    return new TFileSource(intake, endAtEnd, path, [intake, endAtEnd, path, baud] {
         return std::unique_ptr<TSource>(MakeStream(intake, endAtEnd, path, baud));
     });
 }
@@ -132,7 +132,7 @@ void TSourceThread::Send(const QByteArray &bytes)
 
 void TSourceThread::run()
 {
-    TSource *source = Make(options_, intake_);
+    TSource *source = Make(options_, TIntakeInput(intake_, source_));
     source->SetStatus(&status_);
     source->Start();
     // The console's text, taken from the mailbox as the window's state is.

@@ -18,7 +18,8 @@ class TSourceThread : public QThread {
     Q_OBJECT
 
 public:
-    TSourceThread(const TPlotOptions &options, TIntake &intake, QObject *parent = nullptr);
+    // The source options.Source names, read into the intake as its source'th.
+    TSourceThread(const TPlotOptions &options, TIntake &intake, int source = 0, QObject *parent = nullptr);
     ~TSourceThread() override;
 
     void Start();
@@ -43,11 +44,12 @@ protected:
     void run() override;
 
 private:
-    static TSource *Make(const TPlotOptions &options, TIntake &intake);
+    static TSource *Make(const TPlotOptions &options, TIntakeInput intake);
     void Pass();
 
     const TPlotOptions options_;
     TIntake &intake_;
+    const int source_ = 0;
     TSourceStatus status_;
     QTimer poll_;
     unsigned passed_ = 0;  // the status version last passed on

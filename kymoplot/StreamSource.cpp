@@ -18,9 +18,9 @@ QString Reason(int error)
 
 }  // namespace
 
-TStreamSource::TStreamSource(TIntake &intake, bool endAtEnd) : TSource(intake, endAtEnd), fd_(STDIN_FILENO) {}
+TStreamSource::TStreamSource(TIntakeInput intake, bool endAtEnd) : TSource(intake, endAtEnd), fd_(STDIN_FILENO) {}
 
-TStreamSource::TStreamSource(TIntake &intake, bool endAtEnd, const QString &path)
+TStreamSource::TStreamSource(TIntakeInput intake, bool endAtEnd, const QString &path)
     : TSource(intake, endAtEnd), path_(path)
 {
 }

@@ -16,9 +16,9 @@ class TStreamSource : public TSource {
 
 public:
     // Standard input.
-    TStreamSource(TIntake &intake, bool endAtEnd);
+    TStreamSource(TIntakeInput intake, bool endAtEnd);
     // A path, opened when the source starts.
-    TStreamSource(TIntake &intake, bool endAtEnd, const QString &path);
+    TStreamSource(TIntakeInput intake, bool endAtEnd, const QString &path);
     ~TStreamSource() override;
 
     void Start() override;

@@ -13,7 +13,7 @@ QString TTcpSource::Send(const QByteArray &bytes)
     return {};
 }
 
-TTcpSource::TTcpSource(TIntake &intake, bool endAtEnd, const QString &host, quint16 port)
+TTcpSource::TTcpSource(TIntakeInput intake, bool endAtEnd, const QString &host, quint16 port)
     : TSource(intake, endAtEnd), host_(host), port_(port), socket_(this), retry_(this)
 {
     RetryEverySecond(retry_, &TTcpSource::Connect);

@@ -13,7 +13,7 @@ class TTcpSource : public TSource {
     Q_OBJECT
 
 public:
-    TTcpSource(TIntake &intake, bool endAtEnd, const QString &host, quint16 port);
+    TTcpSource(TIntakeInput intake, bool endAtEnd, const QString &host, quint16 port);
     void Start() override;
     QString Send(const QByteArray &bytes) override;
     void Stop() override;

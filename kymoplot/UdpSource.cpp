@@ -8,7 +8,7 @@
 
 namespace Kymoplot {
 
-TUdpSource::TUdpSource(TIntake &intake, bool endAtEnd, const QString &host, quint16 port)
+TUdpSource::TUdpSource(TIntakeInput intake, bool endAtEnd, const QString &host, quint16 port)
     : TSource(intake, endAtEnd), host_(host), port_(port), socket_(this), retry_(this)
 {
     RetryEverySecond(retry_, &TUdpSource::Bind);

@@ -13,7 +13,7 @@ class TUdpSource : public TSource {
     Q_OBJECT
 
 public:
-    TUdpSource(TIntake &intake, bool endAtEnd, const QString &host, quint16 port);
+    TUdpSource(TIntakeInput intake, bool endAtEnd, const QString &host, quint16 port);
     void Start() override;
     QString Send(const QByteArray &bytes) override;
     // Sends to host:port rather than to the last sender; before Start().
