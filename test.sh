@@ -23,9 +23,9 @@ echo "== The feed tests under ThreadSanitizer"
 threaded="$KYMOLINE_ROOT/build-tsan"
 CC=clang CXX=clang++ cmake -S "$KYMOLINE_ROOT" -B "$threaded" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKYMOLINE_BUILD_TESTS=ON -DKYMOLINE_TSAN=ON >/dev/null
-cmake --build "$threaded" --target tst_feed tst_realvalues tst_kymoplot tst_lanes tst_console
+cmake --build "$threaded" --target tst_feed tst_realvalues tst_kymoplot tst_lanes tst_console tst_sources
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$KYMOLINE_ROOT/tests/tsan.supp"
-(cd "$threaded" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '^(tst_feed|tst_realvalues|tst_kymoplot|tst_lanes|tst_console)$')
+(cd "$threaded" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '^(tst_feed|tst_realvalues|tst_kymoplot|tst_lanes|tst_console|tst_sources)$')
 unset TSAN_OPTIONS
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,

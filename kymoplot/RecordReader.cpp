@@ -201,8 +201,6 @@ bool TRecordReader::ParseRow(std::string_view text, TRecordRow &row)
         return no(why);
     if (!std::isfinite(row.Time))
         return no("the time " + Shown(time) + " is not finite");
-    if (sources_ && row.Source.empty())
-        return no("the source has no name");
     if (row.Channel.empty())
         return no("the channel has no name");
     if (!Number(rest, row.Value, "the value", why))

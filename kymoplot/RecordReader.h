@@ -12,7 +12,7 @@ namespace Kymoplot {
 // none) and the value.
 struct TRecordRow {
     double Time = 0;
-    std::string_view Source;   // empty in a record of one source; valid until the reader is next used
+    std::string_view Source;   // empty in a record of one source (or a channel of none); valid until the reader is next used
     std::string_view Channel;  // valid until the reader is next used
     double Value = 0;
     bool Rebased = false;  // the record's time went back here: moved up to the last

@@ -15,7 +15,7 @@ using namespace Kymoplot;
 namespace {
 
 struct TRead {
-    QStringList Rows;  // "time|channel|value", "^" after a re-based time
+    QStringList Rows;  // "time|channel|value" ("time|source|channel|value"), "^" after a re-based time
     QString Error;
 };
 
@@ -37,9 +37,12 @@ TRead Read(const QByteArray &text, int piece)
     for (;;) {
         switch (reader.Next(row)) {
         case TRecordReader::TResult::Row:
-            read.Rows << QStringLiteral("%1|%2|%3%4")
-                             .arg(Text(row.Time), QString::fromUtf8(row.Channel.data(), qsizetype(row.Channel.size())),
-                                  Text(row.Value), row.Rebased ? QStringLiteral("^") : QString());
+            read.Rows << QStringLiteral("%1|%2%3|%4%5")
+                             .arg(Text(row.Time),
+                                  row.Source.empty() ? QString()
+                                                     : QString::fromUtf8(row.Source.data(), qsizetype(row.Source.size())) + '|',
+                                  QString::fromUtf8(row.Channel.data(), qsizetype(row.Channel.size())), Text(row.Value),
+                                  row.Rebased ? QStringLiteral("^") : QString());
             continue;
         case TRecordReader::TResult::More: {
             const qsizetype n = piece > 0 ? std::min<qsizetype>(piece, text.size() - at) : text.size() - at;
@@ -59,6 +62,7 @@ TRead Read(const QByteArray &text, int piece)
 }
 
 const QByteArray Head = "time,channel,value\n";
+const QByteArray SourcesHead = "time,source,channel,value\n";
 
 }  // namespace
 
@@ -84,6 +88,10 @@ private slots:
         QTest::newRow("quoted names") << Head + "1,\"a,b \"\"c\"\"\",2\n2,\"x\ny\",3\n3,\"z\",4\n"
                                       << QStringList{"1|a,b \"c\"|2", "2|x\ny|3", "3|z|4"};
         // Two runs appended to one file: the second goes on where the first ended.
+        QTest::newRow("sources") << SourcesHead + "1,ttyUSB0,temp,2\n1.5,lab/temp,temp,3\n"
+                                 << QStringList{"1|ttyUSB0|temp|2", "1.5|lab/temp|temp|3"};
+        QTest::newRow("sources quoted") << SourcesHead + "1,\"a,\"\"b\"\"\",\"c,d\",2\n"
+                                        << QStringList{"1|a,\"b\"|c,d|2"};
         QTest::newRow("two runs") << Head + "5,a,1\n6,a,2\n0.5,a,3\n1.5,a,4\n1.5,a,5\n"
                                   << QStringList{"5|a|1", "6|a|2", "6|a|3^", "7|a|4", "7|a|5"};
     }
@@ -131,6 +139,14 @@ private slots:
                                                      << "line 5: the value \"x\" is not a number";
         QTest::newRow("long row") << Head + "1,a," + QByteArray(70000, '1') + "\n"
                                   << "line 2: a row longer than 64 KiB: not a record";
+        QTest::newRow("sources: three fields") << SourcesHead + "1,s,a\n"
+                                               << "line 2: expected time,source,channel,value, found three fields";
+        QTest::newRow("sources: two fields") << SourcesHead + "1,s\n"
+                                             << "line 2: expected time,source,channel,value, found two fields";
+        QTest::newRow("sources: quote left open") << SourcesHead + "1,\"s,a,2\n"
+                                                  << "line 2: the source's quote is not closed";
+        QTest::newRow("sources: five fields") << SourcesHead + "1,s,a,2,3\n"
+                                              << "line 2: expected time,source,channel,value, found more fields";
         QTest::newRow("control bytes shown") << Head + "1,a,\x01\x02\n" << "line 2: the value \"??\" is not a number";
     }
     void errors()
@@ -184,6 +200,35 @@ private slots:
             QVERIFY2(row.Time == time, qPrintable(Text(row.Time)));
         }
         QCOMPARE(reader.Next(row), TRecordReader::TResult::End);
+    }
+
+    // A record of several sources keeps each row's source, however it is
+    // spelled; rows of one shape are never appended to a record of the other.
+    void sourcesRoundTrip()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("r.csv")).toStdString();
+        {
+            TRecorder recorder;
+            QVERIFY(recorder.Open(path, true));
+            recorder.Name(0, "temp", "ttyUSB0");
+            recorder.Name(1, "temp", "a,\"b\"");
+            const TLineValue values[] = {{0, 1.5}, {1, -2}, {2, 3}};  // channel 2 has no name
+            recorder.Write(1000000, values);
+            QVERIFY(recorder.Close());
+        }
+        QCOMPARE(CheckRecordFile(path), std::string());
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(Read(file.readAll(), 3).Rows, (QStringList{"1|ttyUSB0|temp|1.5", "1|a,\"b\"|temp|-2", "1|2|3"}));
+
+        TRecorder oneSource;
+        QVERIFY(!oneSource.Open(path, false));
+        QCOMPARE(oneSource.Error(), "cannot record to " + path +
+                                        ": it is a record of several sources, and these rows have none");
+        TRecorder again;
+        QVERIFY(again.Open(path, true));  // the same shape appends
+        QVERIFY(again.Close());
     }
 
     void checkFile()

@@ -48,6 +48,7 @@ TOutcome Read(const std::uint8_t *data, std::size_t size, const std::vector<std:
             if (std::isnan(row.Value))
                 bytes.replace(8, 8, "nan_____");  // any NaN is the same
             bytes += row.Channel;
+            bytes.append(1, '\0').append(row.Source);
             outcome.Rows.push_back(std::move(bytes));
         } else if (result == TRecordReader::TResult::More) {
             const std::size_t n = pieces.empty() ? size - at : std::min(pieces[next++ % pieces.size()], size - at);
