@@ -3,10 +3,12 @@
 #include "ConsoleLog.h"
 #include "ConsoleView.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace Kymoplot {
@@ -29,9 +31,21 @@ TConsolePanel::TConsolePanel(QWidget *parent) : QWidget(parent)
     column->addLayout(find);
     search_->hide();
     found_->hide();
+    auto *send = new QHBoxLayout;
+    target_ = new QComboBox(this);
+    target_->setObjectName(QStringLiteral("consoleTarget"));
+    target_->setAccessibleName(QStringLiteral("Send to"));
+    target_->setToolTip(QStringLiteral("The source the input line sends to"));
+    target_->hide();
     input_ = new QLineEdit(this);
     input_->setObjectName(QStringLiteral("consoleInput"));
-    column->addWidget(input_);
+    send->addWidget(target_);
+    send->addWidget(input_, 1);
+    column->addLayout(send);
+    connect(target_, &QComboBox::currentIndexChanged, this, [this](int target) {
+        if (target >= 0)
+            emit targetChanged(target);
+    });
     search_->installEventFilter(this);
     input_->installEventFilter(this);
     connect(input_, &QLineEdit::returnPressed, this, [this] {
@@ -66,6 +80,20 @@ void TConsolePanel::SetSendable(bool sendable, const QString &why)
 {
     input_->setEnabled(sendable);
     input_->setPlaceholderText(sendable ? QStringLiteral("Send to the source (Enter; Up and Down recall)") : why);
+}
+
+void TConsolePanel::SetTargets(const QStringList &names)
+{
+    const QSignalBlocker quiet(target_);
+    target_->clear();
+    target_->addItems(names);
+    target_->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    target_->setVisible(names.size() > 1);
+}
+
+int TConsolePanel::Target() const
+{
+    return std::max(0, target_->currentIndex());
 }
 
 void TConsolePanel::SetSent(const QStringList &sent)

@@ -30,9 +30,12 @@ namespace Kymoplot {
 
 TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWindow(parent), options_(options)
 {
-    source_ = QString::fromStdString(options.Replay.empty() ? options.Source.Text : options.Replay);
-    QString source = source_;
-    if (options.Replay.empty() && options.Source.Kind == TSourceAddress::TKind::Stdin)
+    QStringList sources;
+    for (const TSourceAddress &address : options.Sources.size() > 1 ? options.Sources : std::vector{options.Source})
+        sources << QString::fromStdString(address.Text);
+    source_ = options.Replay.empty() ? sources.join(QLatin1Char('+')) : QString::fromStdString(options.Replay);
+    QString source = options.Replay.empty() ? sources.join(QStringLiteral(", ")) : source_;
+    if (options.Replay.empty() && options.Source.Kind == TSourceAddress::TKind::Stdin && sources.size() == 1)
         source = QStringLiteral("standard input");
     title_ = options.Title.empty() ? QStringLiteral("kymoplot - %1").arg(source) : QString::fromStdString(options.Title);
     setWindowTitle(title_);
@@ -64,12 +67,18 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
     column->addWidget(split, 1);
     connect(console_, &TConsolePanel::sendRequested, this, [this](const QString &text) {
         const double now = Seconds();
-        if (!send_) {
+        const int target = console_->Target();
+        if (std::size_t(target) >= senders_.size() || !senders_[std::size_t(target)].Send) {
             console_->NoteFailure(QStringLiteral("this source takes no text"), now);
             return;
         }
-        console_->NoteSent(text, now);
-        send_(text.toUtf8() + lineEnd_);
+        const TSender &sender = senders_[std::size_t(target)];
+        console_->NoteSent(senders_.size() > 1 ? sender.Name + QStringLiteral(": ") + text : text, now);
+        sender.Send(text.toUtf8() + lineEnd_);
+    });
+    connect(console_, &TConsolePanel::targetChanged, this, [this](int target) {
+        if (std::size_t(target) < senders_.size())
+            console_->SetSendable(bool(senders_[std::size_t(target)].Send), senders_[std::size_t(target)].Why);
     });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this), &QShortcut::activated, this,
             [this] { ShowConsole(!ConsoleShown()); });
@@ -299,14 +308,14 @@ bool TPlotWindow::RemoveLane(int lane)
     return true;
 }
 
-void TPlotWindow::ShowSourceState(TSource::TState state, const QString &text)
+void TPlotWindow::ShowSourceState(TSource::TState state, const QString &text, int source)
 {
-    status_->ShowSource(state, text);
+    status_->ShowSource(source, state, text);
 }
 
-QString TPlotWindow::SourceText() const
+QString TPlotWindow::SourceText(int source) const
 {
-    return status_->SourceText();
+    return status_->SourceText(source);
 }
 
 QString TPlotWindow::CountsText() const
@@ -479,18 +488,26 @@ bool TPlotWindow::ConsoleShown() const
     return !console_->isHidden();
 }
 
-void TPlotWindow::SetSender(std::function<void(const QByteArray &)> send, const QString &why, const std::string &lineEnd)
+void TPlotWindow::SetSenders(std::vector<TSender> senders, const std::string &lineEnd)
 {
-    send_ = std::move(send);
+    senders_ = std::move(senders);
     lineEnd_ = QByteArray::fromStdString(lineEnd);
-    console_->SetSendable(bool(send_), why);
+    QStringList names;
+    for (const TSender &sender : senders_)
+        names << sender.Name;
+    console_->SetTargets(names);
+    const bool any = !senders_.empty();
+    console_->SetSendable(any && senders_.front().Send, any ? senders_.front().Why : QString());
 }
 
-void TPlotWindow::ShowSent(const QString &failure)
+void TPlotWindow::ShowSent(const QString &failure, int source)
 {
     if (failure.isEmpty())
         return;
-    console_->NoteFailure(QStringLiteral("not sent: %1").arg(failure), Seconds());
+    const QString where = senders_.size() > 1 && std::size_t(source) < senders_.size()
+                              ? QStringLiteral(" (%1)").arg(senders_[std::size_t(source)].Name)
+                              : QString();
+    console_->NoteFailure(QStringLiteral("not sent%1: %2").arg(where, failure), Seconds());
 }
 
 void TPlotWindow::SetCursor(TCursors::TWhich which, double position)

@@ -83,9 +83,19 @@ public:
     TConsolePanel *Console() const { return console_; }
     void ShowConsole(bool shown);
     bool ConsoleShown() const;
-    // Where the console's text goes: send takes the text with lineEnd after
-    // it; empty when the source takes none, why saying so.
-    void SetSender(std::function<void(const QByteArray &)> send, const QString &why, const std::string &lineEnd);
+    // A source the console's text may go to: Send takes the text with the
+    // line end after it; empty when the source takes none, Why saying so.
+    struct TSender {
+        QString Name;  // as the console's chooser shows it
+        std::function<void(const QByteArray &)> Send;
+        QString Why;
+    };
+    // Where the console's text goes (several: the one chosen), with lineEnd after it.
+    void SetSenders(std::vector<TSender> senders, const std::string &lineEnd);
+    void SetSender(std::function<void(const QByteArray &)> send, const QString &why, const std::string &lineEnd)
+    {
+        SetSenders({{QString(), std::move(send), why}}, lineEnd);
+    }
 
     // What to keep for the next run with this source, and how to show what
     // was kept (the lanes come in through the options).
@@ -93,9 +103,10 @@ public:
     void Restore(const TRememberedSetup &setup);
 
 public slots:
-    // How a sending went: why it failed (shown in the console), or empty.
-    void ShowSent(const QString &failure);
-    QString SourceText() const;
+    // How a sending to source went: why it failed (shown in the console), or empty.
+    void ShowSent(const QString &failure, int source = 0);
+    // How a source stands, as the status bar shows it.
+    QString SourceText(int source = 0) const;
     QString CountsText() const;
     QString CountsToolTip() const;
     // Where the view stands when paused or scrolled back; empty when live.
@@ -114,7 +125,7 @@ public slots:
     void StandAt(double time);
 
 public slots:
-    void ShowSourceState(Kymoplot::TSource::TState state, const QString &text);
+    void ShowSourceState(Kymoplot::TSource::TState state, const QString &text, int source = 0);
     // A message from the chart (the memory it could not get), shown until
     // the program ends.
     void ShowWarning(const QString &text);
@@ -148,7 +159,7 @@ private:
     TCursors cursors_;
     bool statistics_ = false;
     TConsolePanel *console_ = nullptr;
-    std::function<void(const QByteArray &)> send_;
+    std::vector<TSender> senders_;  // by source
     QByteArray lineEnd_ = "\n";
     std::unique_ptr<TStatusLine> status_;
     QLabel *warning_ = nullptr;

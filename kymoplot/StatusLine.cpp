@@ -11,7 +11,7 @@
 
 namespace Kymoplot {
 
-TStatusLine::TStatusLine(QStatusBar *bar) : source_(new TElidedLabel(bar)), counts_(new TElidedLabel(bar))
+TStatusLine::TStatusLine(QStatusBar *bar) : bar_(bar), sources_{new TElidedLabel(bar)}, counts_(new TElidedLabel(bar))
 {
     text_ = new TElidedLabel(bar);
     text_->hide();
@@ -20,7 +20,7 @@ TStatusLine::TStatusLine(QStatusBar *bar) : source_(new TElidedLabel(bar)), coun
     bold.setBold(true);
     view_->setFont(bold);
     view_->hide();
-    bar->addWidget(source_, 1);
+    bar->addWidget(sources_.front(), 1);
     bar->addWidget(text_, 1);
     bar->addPermanentWidget(view_);
     bar->addPermanentWidget(counts_);
@@ -43,17 +43,24 @@ QString TStatusLine::ViewText() const
     return view_->text();
 }
 
-void TStatusLine::ShowSource(TSource::TState state, const QString &text)
+void TStatusLine::ShowSource(int source, TSource::TState state, const QString &text)
 {
-    source_->SetText(text);
+    if (source < 0)
+        return;
+    while (sources_.size() <= std::size_t(source)) {
+        sources_.push_back(new TElidedLabel(bar_));
+        bar_->insertWidget(int(sources_.size()) - 1, sources_.back(), 1);
+    }
+    TElidedLabel *label = sources_[std::size_t(source)];
+    label->SetText(text);
     // Red while it fails, amber while nothing can come yet (a file still
     // missing, a connection under way).
-    QPalette palette = source_->parentWidget()->palette();
+    QPalette palette = label->parentWidget()->palette();
     if (state == TSource::TState::Failed || state == TSource::TState::Reconnecting)
         palette.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
     else if (state == TSource::TState::Waiting)
         palette.setColor(QPalette::WindowText, QColor(0x9a, 0x5b, 0x00));
-    source_->setPalette(palette);
+    label->setPalette(palette);
 }
 
 QString TStatusLine::DeviceText() const
@@ -61,9 +68,9 @@ QString TStatusLine::DeviceText() const
     return text_->text();
 }
 
-QString TStatusLine::SourceText() const
+QString TStatusLine::SourceText(int source) const
 {
-    return source_->text();
+    return std::size_t(source) < sources_.size() ? sources_[std::size_t(source)]->text() : QString();
 }
 
 QString TStatusLine::CountsText() const

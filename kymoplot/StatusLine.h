@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <vector>
 
 class QStatusBar;
 
@@ -26,19 +27,21 @@ class TStatusLine {
 public:
     explicit TStatusLine(QStatusBar *bar);
 
-    void ShowSource(TSource::TState state, const QString &text);
+    // How source stands (a label each, in the order of the sources).
+    void ShowSource(int source, TSource::TState state, const QString &text);
     // The counts now; the rates over the last second or so.
     void ShowCounts(const TIntake &intake, quint64 feedDropped, quint64 outOfRange);
     // Where the view stands when it is not live ("paused at 12.345 s, ..."); empty: live.
     void ShowView(const QString &text);
-    QString SourceText() const;
+    QString SourceText(int source = 0) const;
     QString CountsText() const;
     QString CountsToolTip() const;
     QString ViewText() const;
     QString DeviceText() const;
 
 private:
-    TElidedLabel *source_ = nullptr;
+    QStatusBar *bar_ = nullptr;
+    std::vector<TElidedLabel *> sources_;  // by source
     TElidedLabel *text_ = nullptr;
     TElidedLabel *counts_ = nullptr;
     TElidedLabel *view_ = nullptr;

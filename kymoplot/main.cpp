@@ -9,6 +9,7 @@
 
 #include <QSocketNotifier>
 #include <kymoline/ErrorDisplay.h>
+#include <functional>
 #include <memory>
 #include <new>
 #include <chrono>
@@ -71,12 +72,16 @@ int Run(int argc, char **argv)
         std::printf("kymoplot %s\n", KYMOPLOT_VERSION);
         return 0;
     }
-    // A folder named as the source would only ever fail to be read.
-    if (struct stat info {}; options.Replay.empty() && options.Source.Kind == TSourceAddress::TKind::Path &&
-                             ::stat(options.Source.Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fprintf(stderr, "kymoplot: %s is a folder, not a file, FIFO or serial port\n", options.Source.Path.c_str());
-        return 2;
+    // A folder named as a source would only ever fail to be read.
+    for (const TSourceAddress &address : options.Sources) {
+        if (struct stat info {}; options.Replay.empty() && address.Kind == TSourceAddress::TKind::Path &&
+                                 ::stat(address.Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            std::fprintf(stderr, "kymoplot: %s is a folder, not a file, FIFO or serial port\n", address.Path.c_str());
+            return 2;
+        }
     }
+    // One source, or a replay, is read as one; several each on its own.
+    const std::size_t sourceCount = options.Replay.empty() ? options.Sources.size() : 1;
     // A file that is not a record is refused whole before anything of it is
     // drawn, with the line that shows it.
     if (!options.Replay.empty()) {
@@ -86,16 +91,19 @@ int Run(int argc, char **argv)
         }
     }
     TRecorder recorder;
-    if (!options.Record.empty() && !recorder.Open(options.Record)) {
+    if (!options.Record.empty() && !recorder.Open(options.Record, sourceCount > 1)) {
         std::fprintf(stderr, "kymoplot: %s\n", recorder.Error().c_str());
         return 2;
     }
 
     TApplication app(argc, argv);
     app.setTitle(QStringLiteral("kymoplot"));
-    // The setup kept from the last run with this source; lanes given on the
-    // command line win over those kept.
-    const QString setupKey = QString::fromStdString(options.Replay.empty() ? options.Source.Text : "replay:" + options.Replay);
+    // The setup kept from the last run with these sources; lanes given on
+    // the command line win over those kept.
+    std::string sourcesText;
+    for (const TSourceAddress &address : options.Sources)
+        sourcesText.append(sourcesText.empty() ? "" : " ").append(address.Text);
+    const QString setupKey = QString::fromStdString(options.Replay.empty() ? sourcesText : "replay:" + options.Replay);
     const TRememberedSetup kept = options.NoRestore ? TRememberedSetup() : TRememberedSetup::Load(setupKey);
     TPlotOptions laidOut = options;
     if (laidOut.Lanes.empty())
@@ -125,36 +133,62 @@ int Run(int argc, char **argv)
     });
     TIntake intake(feeds.front(), recorder.IsOpen() ? &recorder : nullptr, start);
     intake.SetLanes(feeds, laidOut.Lanes);
+    if (sourceCount > 1) {
+        std::vector<std::string> names;
+        for (const TSourceAddress &address : options.Sources)
+            names.push_back(address.ShortName());
+        intake.SetSources(std::move(names));
+    }
     intake.SetRows(options.XAxis == TPlotOptions::TXAxis::Samples);
     if (!options.TimeField.empty())
         intake.SetTimeField(options.TimeField, options.TimeUnitsPerSecond);
     intake.SetFormat(options.Format);
     if (!options.JsonTime.empty())
         intake.SetJsonTime(options.JsonTime, options.TimeUnitsPerSecond);
-    TSourceThread source(options, intake);
-    QObject::connect(&source, &TSourceThread::stateChanged, &window, &TPlotWindow::ShowSourceState);
-    bool failed = false;
-    QObject::connect(&source, &TSourceThread::stateChanged, &window,
-                     [&failed](TSource::TState state) { failed = state == TSource::TState::Failed; });
-    if (!options.Replay.empty() && options.Speed == 0)
-        QObject::connect(&source, &TSourceThread::ended, &window,
-                         [&window, &intake] { window.StandAt(intake.NewestTime()); });
-    if (options.ExitAtEnd)
-        QObject::connect(&source, &TSourceThread::ended, &window, &QWidget::close);
-    const QString cannotSend = TSourceThread::CannotSend(options);
-    if (cannotSend.isEmpty())
-        window.SetSender([&source](const QByteArray &bytes) { source.Send(bytes); }, {}, options.SendEnd);
-    else
-        window.SetSender(nullptr, cannotSend, options.SendEnd);
-    QObject::connect(&source, &TSourceThread::sent, &window, &TPlotWindow::ShowSent);
+    // A thread each source, each with its own status and its own way to send.
+    std::vector<std::unique_ptr<TSourceThread>> sources;
+    std::vector<TPlotWindow::TSender> senders;
+    std::vector<bool> failed(sourceCount, false);
+    std::size_t ended = 0;
+    for (std::size_t k = 0; k < sourceCount; ++k) {
+        TPlotOptions own = options;
+        own.Source = options.Sources[k];
+        auto &source = *sources.emplace_back(std::make_unique<TSourceThread>(own, intake, int(k)));
+        const int index = int(k);
+        QObject::connect(&source, &TSourceThread::stateChanged, &window,
+                         [&window, &failed, index](TSource::TState state, const QString &text) {
+                             window.ShowSourceState(state, text, index);
+                             failed[std::size_t(index)] = state == TSource::TState::Failed;
+                         });
+        if (!options.Replay.empty() && options.Speed == 0)
+            QObject::connect(&source, &TSourceThread::ended, &window,
+                             [&window, &intake] { window.StandAt(intake.NewestTime()); });
+        // --exit-at-end: once every source has ended.
+        if (options.ExitAtEnd)
+            QObject::connect(&source, &TSourceThread::ended, &window, [&window, &ended, sourceCount] {
+                if (++ended == sourceCount)
+                    window.close();
+            });
+        const QString cannotSend = TSourceThread::CannotSend(own);
+        senders.push_back({QString::fromStdString(intake.SourceName(index)),
+                           cannotSend.isEmpty() ? std::function<void(const QByteArray &)>(
+                                                      [&source](const QByteArray &bytes) { source.Send(bytes); })
+                                                : nullptr,
+                           cannotSend});
+        QObject::connect(&source, &TSourceThread::sent, &window,
+                         [&window, index](const QString &failure) { window.ShowSent(failure, index); });
+    }
+    window.SetSenders(std::move(senders), options.SendEnd);
     CloseOnSignals(window);
     window.Watch(&intake);
     window.Restore(kept);
-    source.Start();  // reading while the window is shown
+    for (const auto &source : sources)
+        source->Start();  // reading while the window is shown
     window.show();
     const int status = app.exec();
 
-    source.Stop();  // what the source had read is parsed and recorded
+    for (const auto &source : sources)
+        source->Stop();  // what each source had read is parsed and recorded
     window.Setup().Save(setupKey);
     window.Watch(nullptr);
     Kymoline::SetErrorDisplay(nullptr);
@@ -164,9 +198,15 @@ int Run(int argc, char **argv)
     }
     // A source that could not be read to its end (a file gone, a record
     // that changed under the replay into something else).
-    if (failed && (options.ExitAtEnd || !options.Replay.empty())) {
-        std::fprintf(stderr, "kymoplot: %s\n", window.SourceText().toLocal8Bit().constData());
-        return 2;
+    if (options.ExitAtEnd || !options.Replay.empty()) {
+        bool anyFailed = false;
+        for (std::size_t k = 0; k < sourceCount; ++k) {
+            if (failed[k])
+                std::fprintf(stderr, "kymoplot: %s\n", window.SourceText(int(k)).toLocal8Bit().constData());
+            anyFailed = anyFailed || failed[k];
+        }
+        if (anyFailed)
+            return 2;
     }
     return status;
 }

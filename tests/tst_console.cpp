@@ -192,7 +192,7 @@ private slots:
         const auto feeds = window.OpenFeeds(1 << 12);
         TIntake intake(feeds.front(), nullptr, Start);
         TSourceThread source(options, intake);
-        connect(&source, &TSourceThread::sent, &window, &TPlotWindow::ShowSent);
+        connect(&source, &TSourceThread::sent, &window, [&window](const QString &failure) { window.ShowSent(failure); });
         window.SetSender([&source](const QByteArray &bytes) { source.Send(bytes); }, {}, options.SendEnd);
         window.Watch(&intake);
         source.Start();
