@@ -11,6 +11,10 @@
 #           statistics come back.
 #   mqtt    a mosquitto broker: lanes by topic patterns, and a command typed
 #           in the console published to --send-topic with its LF.
+#   two     both at once, one lane each: each channel's colour in its own
+#           lane, each source's status in the status bar, one record with a
+#           source column, and the console's command sent to the board and
+#           then, the other source chosen, to the broker.
 # Usage: kymoplot_bench_e2e.sh MODE KYMOPLOT SCREENPROBE OUTPUT_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -211,6 +215,69 @@ mqtt)
     xdotool key Return
     wait "$reader" || fail "nothing was published to dev/cmd"
     [ "$(cat "$work/got")" = "5241544520350a" ] || fail "dev/cmd got $(cat "$work/got"), not 'RATE 5' and LF"
+    kill -TERM "$APP_PID"
+    wait "$APP_PID" || fail "kymoplot ended with status $? after SIGTERM"
+    APP_PID=""
+    ;;
+two)
+    start_serial_pair
+    start_broker
+    title="kymoplot bench two"
+    x_launch "$title" "$program" "$work/ttyA" "mqtt://127.0.0.1:$port/rig/#" --send-topic dev/cmd --span 5s \
+        --lane temp,hum --lane 'rig/#' --record "$record" --title "$title"
+    wait_until holds "$(readlink -f "$work/ttyA")" || fail "kymoplot did not open the port"
+    wait_until grep -q "SUBSCRIBE" "$work/mosquitto.log" || fail "kymoplot did not subscribe"
+    # Both over about the same two seconds: the board 100 lines a second, the rig 20 messages.
+    python3 -c "
+import math, sys, time
+for i in range(200):
+    print(f'temp:{20 + math.sin(i / 30):.3f} hum:{50 + 4 * math.cos(i / 45):.2f}', flush=True)
+    time.sleep(0.01)
+" >"$work/ttyB" &
+    board=$!
+    # The board's channels first (red and cyan), the rig's after (amber).
+    wait_until recorded 2 || fail "the board's first line was not recorded"
+    python3 -c "
+import time
+for i in range(40):
+    print(f'{3 + i % 2}.3', flush=True)
+    time.sleep(0.05)
+" | mosquitto_pub -h 127.0.0.1 -p "$port" -t rig/v -l
+    wait "$board"
+    wait_until recorded 440 || fail "the record holds $(($(wc -l <"$record") - 1)) of 440 values"
+    sleep 0.3
+    press space
+    take_shot two
+    expect_colours 1 $red $cyan '!'$amber
+    expect_colours 2 $amber '!'$red '!'$cyan
+    atspi label "/ttyA at 115200 baud" >/dev/null || fail "no status of the serial port"
+    atspi label "^subscribed to " >/dev/null || fail "no status of the broker"
+    python3 - "$record" <<'PY' || fail "the record's sources are wrong"
+import collections, csv, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+counts = collections.Counter((r["source"], r["channel"]) for r in rows)
+assert counts == {("ttyA", "temp"): 200, ("ttyA", "hum"): 200, ("rig", "rig/v"): 40}, counts
+PY
+
+    # The console sends to the board first, then to the broker once chosen.
+    timeout 10 head -c 7 "$work/ttyB" >"$work/got" &
+    reader=$!
+    sleep 0.3
+    press ctrl+t
+    sleep 0.5
+    xdotool type --delay 20 "RATE 1"
+    xdotool key Return
+    wait "$reader" || fail "nothing reached the board: $(od -c "$work/got")"
+    [ "$(od -An -c "$work/got" | tr -s ' ')" = " R A T E 1 \n" ] || fail "the board got $(od -c "$work/got")"
+    mosquitto_sub -h 127.0.0.1 -p "$port" -t dev/cmd -C 1 -W 10 -F '%x' >"$work/got" &
+    reader=$!
+    wait_until grep -q "dev/cmd" "$work/mosquitto.log" || fail "the listener did not subscribe"
+    xdotool key shift+Tab Down Tab
+    sleep 0.3
+    xdotool type --delay 20 "RATE 2"
+    xdotool key Return
+    wait "$reader" || fail "nothing was published to dev/cmd"
+    [ "$(cat "$work/got")" = "5241544520320a" ] || fail "dev/cmd got $(cat "$work/got"), not 'RATE 2' and LF"
     kill -TERM "$APP_PID"
     wait "$APP_PID" || fail "kymoplot ended with status $? after SIGTERM"
     APP_PID=""
