@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QComboBox>
 #include <QTest>
 
 using namespace Kymoplot;
@@ -218,6 +219,58 @@ private slots:
         QTRY_VERIFY(window.Console()->View()->LineText(window.Console()->View()->Count() - 1).contains(QStringLiteral("not sent: not connected")));
         source.Stop();
         window.Watch(nullptr);
+    }
+
+    // With several sources, the console sends to the one chosen beside its
+    // input line, which is disabled for one that takes no text; each source
+    // has its own status.
+    void choosesWhereToSend()
+    {
+        TPlotOptions options;
+        TPlotWindow window(options);
+        QStringList got;
+        const auto to = [&got](QString name) {
+            return [&got, name](const QByteArray &bytes) { got << name + QLatin1Char('=') + QString::fromLatin1(bytes); };
+        };
+        window.SetSenders({{QStringLiteral("ttyUSB0"), to(QStringLiteral("serial")), {}},
+                           {QStringLiteral("stdin"), nullptr, QStringLiteral("Standard input takes no text")},
+                           {QStringLiteral("lab"), to(QStringLiteral("mqtt")), {}}},
+                          "\n");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.ShowConsole(true);
+        QComboBox *chooser = window.Console()->TargetChooser();
+        QLineEdit *input = window.Console()->Input();
+        QVERIFY(chooser->isVisible());
+        QCOMPARE(chooser->count(), 3);
+        const auto send = [&](const QString &text) {
+            input->setText(text);
+            QTest::keyClick(input, Qt::Key_Return);
+        };
+        send(QStringLiteral("A"));
+        chooser->setCurrentIndex(1);
+        QVERIFY(!input->isEnabled());
+        QCOMPARE(input->placeholderText(), QStringLiteral("Standard input takes no text"));
+        chooser->setCurrentIndex(2);
+        QVERIFY(input->isEnabled());
+        send(QStringLiteral("B"));
+        QCOMPARE(got, (QStringList{"serial=A\n", "mqtt=B\n"}));
+        TConsoleView *view = window.Console()->View();
+        QVERIFY(view->LineText(view->Count() - 1).endsWith(QStringLiteral("> lab: B")));
+        window.ShowSent(QStringLiteral("not connected"), 0);
+        QVERIFY(view->LineText(view->Count() - 1).endsWith(QStringLiteral("not sent (ttyUSB0): not connected")));
+
+        window.ShowSourceState(TSource::TState::Connected, QStringLiteral("/dev/ttyUSB0 at 9600 baud"), 0);
+        window.ShowSourceState(TSource::TState::Reconnecting, QStringLiteral("lab: refused"), 2);
+        QCOMPARE(window.SourceText(0), QStringLiteral("/dev/ttyUSB0 at 9600 baud"));
+        QCOMPARE(window.SourceText(1), QString());
+        QCOMPARE(window.SourceText(2), QStringLiteral("lab: refused"));
+
+        // One source: no chooser.
+        window.SetSender(to(QStringLiteral("only")), {}, "\n");
+        QVERIFY(!chooser->isVisible());
+        send(QStringLiteral("C"));
+        QCOMPARE(got.last(), QStringLiteral("only=C\n"));
     }
 
     // The setup a window ends with comes back with the same source: size,
