@@ -383,8 +383,9 @@ std::string_view HelpText()
 {
     return R"(Usage: kymoplot [SOURCE...] [OPTIONS]
 Plots the numbers of a text stream live, a trace per channel. Several
-sources (up to 8) are read at once, each on its own; a channel name two of
-them use gets the source's short name after it (temp@ttyUSB0).
+sources (up to 8) are read at once, each on its own, their values to the
+chart value by value; a channel name two of them use gets the source's short
+name after it (temp@ttyUSB0).
 
 Sources:
   - (or none)                 standard input
