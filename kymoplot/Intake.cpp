@@ -19,9 +19,7 @@ constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 TIntake::TIntake(TFeed feed, TRecorder *recorder, TClock::time_point start)
     : recorder_(recorder), start_(start), lastFlush_(start)
 {
-    inputs_.push_back(std::make_unique<TInput>(*this, std::string()));
-    for (int channel = 0; channel < TLineParser::MaxChannels; ++channel)
-        inputs_.front()->Global[std::size_t(channel)] = channel;  // one source: its own numbers
+    SetSources({});
     SetLanes({std::move(feed)}, {});
     for (std::atomic<double> &value : newest_)
         value.store(std::nan(""), std::memory_order_relaxed);
@@ -251,7 +249,8 @@ void TIntake::ToConsole(TInput &input, std::string_view bytes, std::uint64_t sta
         return;
     }
     // Whole lines only, each after its source's name: sources take turns
-    // mid-line. A line longer than the console keeps goes as it is.
+    // mid-line. A line longer than a line may be (which the parser drops)
+    // goes as far as it came.
     std::string lines;
     for (;;) {
         const std::size_t end = bytes.find('\n');
