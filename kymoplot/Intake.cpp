@@ -38,6 +38,7 @@ void TIntake::SetSources(std::vector<std::string> names)
     if (names.empty())
         names.emplace_back();
     inputs_.clear();
+    channels_ = TSourceChannels(int(names.size()));
     for (std::string &name : names) {
         const auto taken = [this](const std::string &name) {
             return std::any_of(inputs_.begin(), inputs_.end(), [&](const auto &input) { return input->Name == name; });
@@ -45,13 +46,9 @@ void TIntake::SetSources(std::vector<std::string> names)
         std::string unique = name;
         for (int n = 2; taken(unique); ++n)
             unique = name + '-' + std::to_string(n);
-        inputs_.push_back(std::make_unique<TInput>(*this, unique));
+        inputs_.push_back(std::make_unique<TInput>(*this, int(inputs_.size()), unique));
         Configure(*inputs_.back());
     }
-    // One source keeps its own numbers; several number theirs as they come.
-    if (inputs_.size() == 1)
-        for (int channel = 0; channel < TLineParser::MaxChannels; ++channel)
-            inputs_.front()->Global[std::size_t(channel)] = channel;
 }
 
 void TIntake::Configure(TInput &input)
@@ -132,7 +129,7 @@ void TIntake::Held(const std::function<void()> &takeAll, const std::function<voi
 
 TIntake::TRoute TIntake::Place(int channel)
 {
-    std::string name, alias;
+    std::string name;
     {
         const std::lock_guard lock(lock_);
         if (std::size_t(channel) < names_.size())
@@ -140,9 +137,7 @@ TIntake::TRoute TIntake::Place(int channel)
     }
     // A lane may name a channel of several sources' by its full name, which
     // it only takes once another source shares its name.
-    if (!nameSources_[std::size_t(channel)].empty() && !givenNames_[std::size_t(channel)].empty())
-        alias = givenNames_[std::size_t(channel)] + '@' + nameSources_[std::size_t(channel)];
-    const int lane = std::min(LaneOf(laneRules_, name, channel, alias), routes_.Lanes() - 1);
+    const int lane = std::min(LaneOf(laneRules_, name, channel, channels_.FullName(channel)), routes_.Lanes() - 1);
     const TRoute route = routes_.Place(channel, lane);
     route_[std::size_t(channel)] = route;
     PublishRoutes();
@@ -331,76 +326,46 @@ void TIntake::FlushRecord()
 
 int TIntake::GlobalOf(TInput &input, int channel, bool name)
 {
-    int &global = input.Global[std::size_t(channel)];
-    if (global != NoChannel)
-        return global;
-    if (channels_ == TLineParser::MaxChannels) {
-        global = RefusedChannel;
-        std::string refused = channel < input.Parser.Channels() ? input.Parser.Name(channel) : std::to_string(channel);
-        refused.append("@").append(input.Name);
+    bool made = false;
+    const int global = channels_.Of(input.Index, channel, made);
+    const std::string given = made && channel < input.Parser.Channels() ? input.Parser.Name(channel) : std::string();
+    if (made && global == TSourceChannels::Refused) {
         const std::lock_guard lock(lock_);
         if (refusedNames_.size() < TLineParser::MaxRefusedNames)
-            refusedNames_.push_back(std::move(refused));
-        return global;
+            refusedNames_.push_back((given.empty() ? std::to_string(channel + 1) : given) + '@' + input.Name);
+    } else if (made && name) {
+        Name(global, given, inputs_.size() > 1 ? input.Name : std::string());
     }
-    global = channels_++;
-    if (name)
-        Name(global, channel < input.Parser.Channels() ? input.Parser.Name(channel) : std::string(), input.Name);
     return global;
 }
 
 void TIntake::ChannelNamed(TInput &input, int channel, const std::string &name)
 {
-    if (inputs_.size() == 1) {
-        Name(channel, name, {});
-        return;
-    }
     if (const int global = GlobalOf(input, channel, false); global >= 0)
-        Name(global, name, input.Name);
+        Name(global, name, inputs_.size() > 1 ? input.Name : std::string());
 }
 
 void TIntake::Name(int channel, const std::string &name, const std::string &source)
 {
     if (recorder_)
         recorder_->Name(channel, name, source);
-    givenNames_[std::size_t(channel)] = name;
-    nameSources_[std::size_t(channel)] = source;
+    const std::vector<int> changed = channels_.Name(channel, name, source);
     {
         const std::lock_guard lock(lock_);
         if (names_.size() <= std::size_t(channel))
             names_.resize(std::size_t(channel) + 1);
-        names_[std::size_t(channel)] = name;
+        for (const int each : changed)
+            names_[std::size_t(each)] = channels_.Shown(each);
+        names_[std::size_t(channel)] = channels_.Shown(channel);
     }
-    if (inputs_.size() > 1 || !source.empty())
-        ShareNames();
-    // Placed by its name when it has one.
+    // Placed by its name when it has one; the others whose shown names
+    // changed with it (a name now shared) are captioned anew where they stand.
     const TRoute route = RouteOf(channel);
     feeds_[std::size_t(route.Lane)]->SetCaption(route.Slot, Caption(channel));
+    for (const int each : changed)
+        if (const TRoute other = route_[std::size_t(each)]; each != channel && other.Lane >= 0)
+            feeds_[std::size_t(other.Lane)]->SetCaption(other.Slot, Caption(each));
     namesVersion_.fetch_add(1, std::memory_order_release);
-}
-
-// Each channel's name as shown: its own, or with its source's after it
-// where another source's channel has the same.
-void TIntake::ShareNames()
-{
-    const std::size_t count = std::min(names_.size(), givenNames_.size());
-    for (std::size_t channel = 0; channel < count; ++channel) {
-        const std::string &given = givenNames_[channel];
-        bool shared = false;
-        for (std::size_t other = 0; other < count && !shared && !given.empty(); ++other)
-            shared = givenNames_[other] == given && nameSources_[other] != nameSources_[channel];
-        std::string shown = shared ? given + '@' + nameSources_[channel] : given;
-        bool changed = false;
-        {
-            const std::lock_guard lock(lock_);
-            changed = names_[channel] != shown;
-            if (changed)
-                names_[channel] = std::move(shown);
-        }
-        // (A channel not placed yet takes its caption when it is.)
-        if (const TRoute route = route_[channel]; changed && route.Lane >= 0)
-            feeds_[std::size_t(route.Lane)]->SetCaption(route.Slot, Caption(int(channel)));
-    }
 }
 
 void TIntake::ChannelUnit(TInput &input, int channel, const std::string &unit)

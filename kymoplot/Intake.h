@@ -6,6 +6,7 @@
 #include "LaneRule.h"
 #include "LineParser.h"
 #include "RecordReader.h"
+#include "SourceChannels.h"
 
 #include <kymoline/KymolineFeed.h>
 
@@ -162,13 +163,9 @@ public:
     std::vector<std::string> RefusedNames() const;
 
 private:
-    static constexpr int NoChannel = -1;       // a source's channel not numbered yet
-    static constexpr int RefusedChannel = -2;  // none was left for it
-
-    // A source's own: its line grammar and clocks, the numbers its channels
-    // have among all sources', and the console line it has begun.
+    // A source's own: its line grammar and clocks, and the console line it has begun.
     struct TInput final : TLineSink {
-        TInput(TIntake &intake, std::string name) : Intake(intake), Name(std::move(name)) { Global.fill(NoChannel); }
+        TInput(TIntake &intake, int index, std::string name) : Intake(intake), Index(index), Name(std::move(name)) {}
         void ChannelNamed(int channel, const std::string &name) override { Intake.ChannelNamed(*this, channel, name); }
         void LineParsed(std::span<const TLineValue> values) override { Intake.LineParsed(*this, values); }
         void ChannelUnit(int channel, const std::string &unit) override { Intake.ChannelUnit(*this, channel, unit); }
@@ -176,12 +173,12 @@ private:
         void TextLine(std::string_view text) override { Intake.TextLine(*this, text); }
 
         TIntake &Intake;
+        int Index = 0;
         std::string Name;
         TLineParser Parser{*this};
         TDeviceClock Clock;  // of the lines' times
         std::array<TDeviceClock, TLineParser::MaxChannels> ChannelClocks;  // of the values' own times
         bool DeviceTimed = false;  // a line's format has given it a time: the device's clock holds the axis
-        std::array<int, TLineParser::MaxChannels> Global{};  // by the source's channel
         std::string ConsoleLine;  // begun, not ended
     };
 
@@ -192,15 +189,13 @@ private:
     void ChannelUnit(TInput &input, int channel, const std::string &unit);
     void ChannelCleared(TInput &input, int channel);
     void TextLine(TInput &input, std::string_view text);
-    // The number among all sources' of input's channel, given one when it
-    // is new (and named as its parser names it, unless name is false);
-    // RefusedChannel when none is left.
+    // The chart channel of input's channel (see TSourceChannels), named as
+    // its parser names it when it is new, unless name is false.
     int GlobalOf(TInput &input, int channel, bool name = true);
-    // Names channel (all sources' numbering) name, from the source named
-    // source; the names it shares with another source's channel get '@'
-    // and the source's name, the chart's captions with them.
+    // Names channel (a chart channel) as the source named source (empty:
+    // the only one) names it: its shown name, and those it changes, to the
+    // names and the chart's captions.
     void Name(int channel, const std::string &name, const std::string &source);
-    void ShareNames();
     // Values of one time (the line's, or their own) to the record and the chart.
     void TakeRun(TInput &input, std::span<const TLineValue> values, double own);
     void Take(double time, std::span<const TLineValue> values);
@@ -241,10 +236,8 @@ private:
     TClock::time_point lastFlush_;
     std::vector<std::unique_ptr<TInput>> inputs_;  // by source
     std::vector<TLineValue> global_;  // a run's values in all sources' numbering
-    int channels_ = 0;                // numbered among all sources' (several sources)
+    TSourceChannels channels_;        // which chart channel each source's is, and its shown name
     std::uint64_t refused_ = 0;       // values of a source's channel for which none was left
-    std::array<std::string, TLineParser::MaxChannels> givenNames_;   // as their sources gave them
-    std::array<std::string, TLineParser::MaxChannels> nameSources_;  // which source gave each
     // How lines are read, for every source.
     TLineFormat format_ = TLineFormat::Auto;
     std::string timeField_;
