@@ -324,25 +324,25 @@ void TIntake::FlushRecord()
     recordError_ = recorder_->Error();
 }
 
-int TIntake::GlobalOf(TInput &input, int channel, bool name)
+int TIntake::ChartChannelOf(TInput &input, int channel, bool name)
 {
     bool made = false;
-    const int global = channels_.Of(input.Index, channel, made);
+    const int chart = channels_.Of(input.Index, channel, made);
     const std::string given = made && channel < input.Parser.Channels() ? input.Parser.Name(channel) : std::string();
-    if (made && global == TSourceChannels::Refused) {
+    if (made && chart == TSourceChannels::Refused) {
         const std::lock_guard lock(lock_);
         if (refusedNames_.size() < TLineParser::MaxRefusedNames)
             refusedNames_.push_back((given.empty() ? std::to_string(channel + 1) : given) + '@' + input.Name);
     } else if (made && name) {
-        Name(global, given, inputs_.size() > 1 ? input.Name : std::string());
+        Name(chart, given, NameOf(input));
     }
-    return global;
+    return chart;
 }
 
 void TIntake::ChannelNamed(TInput &input, int channel, const std::string &name)
 {
-    if (const int global = GlobalOf(input, channel, false); global >= 0)
-        Name(global, name, inputs_.size() > 1 ? input.Name : std::string());
+    if (const int chart = ChartChannelOf(input, channel, false); chart >= 0)
+        Name(chart, name, NameOf(input));
 }
 
 void TIntake::Name(int channel, const std::string &name, const std::string &source)
@@ -370,7 +370,7 @@ void TIntake::Name(int channel, const std::string &name, const std::string &sour
 
 void TIntake::ChannelUnit(TInput &input, int channel, const std::string &unit)
 {
-    channel = GlobalOf(input, channel);
+    channel = ChartChannelOf(input, channel);
     if (channel < 0)
         return;
     {
@@ -385,7 +385,7 @@ void TIntake::ChannelUnit(TInput &input, int channel, const std::string &unit)
 // In order with the values: those before it go, the line's own stay.
 void TIntake::ChannelCleared(TInput &input, int channel)
 {
-    channel = GlobalOf(input, channel);
+    channel = ChartChannelOf(input, channel);
     if (channel < 0)
         return;
     const TRoute route = RouteOf(channel);
@@ -436,15 +436,15 @@ void TIntake::TakeRun(TInput &input, std::span<const TLineValue> values, double 
     const double time = timed ? clock.Map(device, received) : received;
     if (inputs_.size() > 1) {
         // In all sources' numbering; a channel none was left for is counted.
-        global_.clear();
+        chartValues_.clear();
         for (TLineValue value : values) {
-            value.Channel = GlobalOf(input, value.Channel);
+            value.Channel = ChartChannelOf(input, value.Channel);
             if (value.Channel >= 0)
-                global_.push_back(value);
+                chartValues_.push_back(value);
             else
                 ++refused_;
         }
-        values = global_;
+        values = chartValues_;
     }
     if (recorder_ && timed)
         recorder_->WriteAt(time, values);

@@ -183,6 +183,8 @@ private:
     };
 
     TInput &Input(int source) { return *inputs_[std::size_t(source)]; }
+    // The name input's channels are told apart by (none when it is the only source).
+    std::string NameOf(const TInput &input) const { return inputs_.size() > 1 ? input.Name : std::string(); }
     void Configure(TInput &input);
     void ChannelNamed(TInput &input, int channel, const std::string &name);
     void LineParsed(TInput &input, std::span<const TLineValue> values);
@@ -191,7 +193,7 @@ private:
     void TextLine(TInput &input, std::string_view text);
     // The chart channel of input's channel (see TSourceChannels), named as
     // its parser names it when it is new, unless name is false.
-    int GlobalOf(TInput &input, int channel, bool name = true);
+    int ChartChannelOf(TInput &input, int channel, bool name = true);
     // Names channel (a chart channel) as the source named source (empty:
     // the only one) names it: its shown name, and those it changes, to the
     // names and the chart's captions.
@@ -235,7 +237,7 @@ private:
     TClock::time_point start_;
     TClock::time_point lastFlush_;
     std::vector<std::unique_ptr<TInput>> inputs_;  // by source
-    std::vector<TLineValue> global_;  // a run's values in all sources' numbering
+    std::vector<TLineValue> chartValues_;  // a run's values in all sources' numbering
     TSourceChannels channels_;        // which chart channel each source's is, and its shown name
     std::uint64_t refused_ = 0;       // values of a source's channel for which none was left
     // How lines are read, for every source.
