@@ -76,10 +76,7 @@ TPlotWindow::TPlotWindow(const TPlotOptions &options, QWidget *parent) : QMainWi
         console_->NoteSent(senders_.size() > 1 ? sender.Name + QStringLiteral(": ") + text : text, now);
         sender.Send(text.toUtf8() + lineEnd_);
     });
-    connect(console_, &TConsolePanel::targetChanged, this, [this](int target) {
-        if (std::size_t(target) < senders_.size())
-            console_->SetSendable(bool(senders_[std::size_t(target)].Send), senders_[std::size_t(target)].Why);
-    });
+    connect(console_, &TConsolePanel::targetChanged, this, &TPlotWindow::ShowSendable);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this), &QShortcut::activated, this,
             [this] { ShowConsole(!ConsoleShown()); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this, [this] {
@@ -496,8 +493,14 @@ void TPlotWindow::SetSenders(std::vector<TSender> senders, const std::string &li
     for (const TSender &sender : senders_)
         names << sender.Name;
     console_->SetTargets(names);
-    const bool any = !senders_.empty();
-    console_->SetSendable(any && senders_.front().Send, any ? senders_.front().Why : QString());
+    ShowSendable(0);
+}
+
+// Whether the console's input line takes text for target, or says why not.
+void TPlotWindow::ShowSendable(int target)
+{
+    const bool known = std::size_t(target) < senders_.size();
+    console_->SetSendable(known && senders_[std::size_t(target)].Send, known ? senders_[std::size_t(target)].Why : QString());
 }
 
 void TPlotWindow::ShowSent(const QString &failure, int source)

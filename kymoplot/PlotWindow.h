@@ -133,6 +133,7 @@ public slots:
 private:
     void RefreshWarning();
     void RefreshView();
+    void ShowSendable(int target);
     TPlotLane *MakeLane(const TLaneRule *rule);
     bool Move(int channel, int lane);
     void LayOutLanes();

@@ -142,7 +142,6 @@ TRecordReader::TResult TRecordReader::Next(TRecordRow &row)
 
 bool TRecordReader::TakeField(std::string_view &rest, std::string_view &field, std::string &unquoted, std::string_view what)
 {
-    const std::string shape = sources_ ? "time,source,channel,value" : "time,channel,value";
     if (!rest.empty() && rest.front() == '"') {
         unquoted.clear();
         std::size_t i = 1;
@@ -169,7 +168,7 @@ bool TRecordReader::TakeField(std::string_view &rest, std::string_view &field, s
     }
     const std::size_t comma = rest.find(',');
     if (comma == std::string_view::npos) {
-        Fail("expected " + shape + ", found " + (sources_ && what == "channel" ? "three fields" : "two fields"));
+        Fail("expected " + Shape() + ", found " + (sources_ && what == "channel" ? "three fields" : "two fields"));
         return false;
     }
     field = rest.substr(0, comma);
@@ -183,10 +182,9 @@ bool TRecordReader::ParseRow(std::string_view text, TRecordRow &row)
         Fail(reason);
         return false;
     };
-    const std::string shape = sources_ ? "time,source,channel,value" : "time,channel,value";
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos)
-        return no("expected " + shape + ", found one field");
+        return no("expected " + Shape() + ", found one field");
     const std::string_view time = text.substr(0, comma);
     std::string_view rest = text.substr(comma + 1);
     row.Source = {};
@@ -195,7 +193,7 @@ bool TRecordReader::ParseRow(std::string_view text, TRecordRow &row)
     if (!TakeField(rest, row.Channel, channel_, "channel"))
         return false;
     if (rest.find(',') != std::string_view::npos)
-        return no("expected " + shape + ", found more fields");
+        return no("expected " + Shape() + ", found more fields");
     std::string why;
     if (!Number(time, row.Time, "the time", why))
         return no(why);

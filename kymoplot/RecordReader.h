@@ -65,6 +65,8 @@ private:
     // inside quotes into lines.
     std::size_t RowEnd(std::uint64_t &lines) const;
     bool ParseRow(std::string_view text, TRecordRow &row);
+    // The rows' fields, as the header names them (for what a wrong row lacks).
+    std::string Shape() const { return std::string(sources_ ? SourcesHeader : Header); }
     // The CSV field rest starts with, up to its comma (taken too) into
     // field (unquoted into unquoted where it is quoted); false when it is
     // not one.

@@ -1,5 +1,6 @@
 #include "Recorder.h"
 
+#include "RecordReader.h"
 #include "ValueText.h"
 
 #include <algorithm>
@@ -65,8 +66,9 @@ bool TRecorder::Open(const std::string &path, bool sources)
     struct stat info {};
     const bool regular = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
     const std::uint64_t size = regular ? std::uint64_t(info.st_size) : 0;
-    const std::string_view header = sources ? "time,source,channel,value\n" : "time,channel,value\n";
-    const std::string_view other = sources ? "time,channel,value\n" : "time,source,channel,value\n";
+    // The headers the reader knows, with their line end.
+    const std::string header = std::string(sources ? TRecordReader::SourcesHeader : TRecordReader::Header) + '\n';
+    const std::string other = std::string(sources ? TRecordReader::Header : TRecordReader::SourcesHeader) + '\n';
     // Rows of the other shape appended to a record would make it unreadable.
     if (const int reading = size > 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1; reading >= 0) {
         char first[32];

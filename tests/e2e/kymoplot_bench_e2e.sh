@@ -60,6 +60,38 @@ press() {
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     xdotool key "$@"
 }
+# A command typed into the console after KEYS (which open it, or choose
+# where it goes), and sent with Return.
+type_command() {  # TEXT KEYS...
+    local text=$1
+    shift
+    press "$@"
+    sleep 0.5
+    xdotool type --delay 20 "$text"
+    xdotool key Return
+}
+# The board's first BYTES bytes after the command, as od -c shows them, must be EXPECTED.
+board_gets() {  # BYTES EXPECTED TEXT KEYS...
+    local bytes=$1 expected=$2 text=$3 reader
+    shift 3
+    timeout 10 head -c "$bytes" "$work/ttyB" >"$work/got" &
+    reader=$!
+    sleep 0.3
+    type_command "$text" "$@"
+    wait "$reader" || fail "nothing reached the board: $(od -c "$work/got")"
+    [ "$(od -An -c "$work/got" | tr -s ' ')" = "$expected" ] || fail "the board got $(od -c "$work/got")"
+}
+# The next message on dev/cmd after the command, in hex, must be EXPECTED.
+topic_gets() {  # EXPECTED TEXT KEYS...
+    local expected=$1 text=$2 reader
+    shift 2
+    mosquitto_sub -h 127.0.0.1 -p "$port" -t dev/cmd -C 1 -W 10 -F '%x' >"$work/got" &
+    reader=$!
+    wait_until grep -q "dev/cmd" "$work/mosquitto.log" || fail "the listener did not subscribe"
+    type_command "$text" "$@"
+    wait "$reader" || fail "nothing was published to dev/cmd"
+    [ "$(cat "$work/got")" = "$expected" ] || fail "dev/cmd got $(cat "$work/got"), not '$text' and its line end"
+}
 take_shot() { sleep 0.4; shot="$out/kymoplot_bench_$1.png"; x_screenshot "$shot"; }
 centre() { set -- $1; echo "$(($1 + $3 / 2)) $(($2 + $4 / 2))"; }
 
@@ -160,15 +192,7 @@ PY
     expect_colours 2 $amber $cyan '!'$red
 
     # A command typed in the console reaches the board, with CR LF.
-    timeout 10 head -c 10 "$work/ttyB" >"$work/got" &
-    reader=$!
-    sleep 0.3
-    press ctrl+t
-    sleep 0.5
-    xdotool type --delay 20 "RATE 100"
-    xdotool key Return
-    wait "$reader" || fail "nothing reached the board: $(od -c "$work/got")"
-    [ "$(od -An -c "$work/got" | tr -s ' ')" = " R A T E 1 0 0 \r \n" ] || fail "the board got $(od -c "$work/got")"
+    board_gets 10 " R A T E 1 0 0 \r \n" "RATE 100" ctrl+t
 
     # The same port again: its lanes (hum with the square), size and statistics come back.
     xdotool windowsize "$WINDOW" 1000 640
@@ -206,15 +230,7 @@ mqtt)
     take_shot mqtt
     expect_colours 1 $red '!'$cyan
     expect_colours 2 $cyan '!'$red
-    mosquitto_sub -h 127.0.0.1 -p "$port" -t dev/cmd -C 1 -W 10 -F '%x' >"$work/got" &
-    reader=$!
-    wait_until grep -q "dev/cmd" "$work/mosquitto.log" || fail "the listener did not subscribe"
-    press ctrl+t
-    sleep 0.5
-    xdotool type --delay 20 "RATE 5"
-    xdotool key Return
-    wait "$reader" || fail "nothing was published to dev/cmd"
-    [ "$(cat "$work/got")" = "5241544520350a" ] || fail "dev/cmd got $(cat "$work/got"), not 'RATE 5' and LF"
+    topic_gets 5241544520350a "RATE 5" ctrl+t
     kill -TERM "$APP_PID"
     wait "$APP_PID" || fail "kymoplot ended with status $? after SIGTERM"
     APP_PID=""
@@ -260,24 +276,8 @@ assert counts == {("ttyA", "temp"): 200, ("ttyA", "hum"): 200, ("rig", "rig/v"):
 PY
 
     # The console sends to the board first, then to the broker once chosen.
-    timeout 10 head -c 7 "$work/ttyB" >"$work/got" &
-    reader=$!
-    sleep 0.3
-    press ctrl+t
-    sleep 0.5
-    xdotool type --delay 20 "RATE 1"
-    xdotool key Return
-    wait "$reader" || fail "nothing reached the board: $(od -c "$work/got")"
-    [ "$(od -An -c "$work/got" | tr -s ' ')" = " R A T E 1 \n" ] || fail "the board got $(od -c "$work/got")"
-    mosquitto_sub -h 127.0.0.1 -p "$port" -t dev/cmd -C 1 -W 10 -F '%x' >"$work/got" &
-    reader=$!
-    wait_until grep -q "dev/cmd" "$work/mosquitto.log" || fail "the listener did not subscribe"
-    xdotool key shift+Tab Down Tab
-    sleep 0.3
-    xdotool type --delay 20 "RATE 2"
-    xdotool key Return
-    wait "$reader" || fail "nothing was published to dev/cmd"
-    [ "$(cat "$work/got")" = "5241544520320a" ] || fail "dev/cmd got $(cat "$work/got"), not 'RATE 2' and LF"
+    board_gets 7 " R A T E 1 \n" "RATE 1" ctrl+t
+    topic_gets 5241544520320a "RATE 2" shift+Tab Down Tab
     kill -TERM "$APP_PID"
     wait "$APP_PID" || fail "kymoplot ended with status $? after SIGTERM"
     APP_PID=""
